@@ -1,0 +1,310 @@
+// Private-key blocks, issuer-shaped API keys, JSON Web Tokens and URLs with
+// credentials (database URLs, passwords in the user part of any URL).
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <string>
+
+#include "Scanner.h"
+
+namespace clipvane::detect {
+namespace {
+
+using namespace chars;
+
+bool tokenChar(char16_t c) { return alnum(c) || c == '_' || c == '-'; }
+
+enum class Alphabet { upperDigit, alnum, alnumUnderscore, token, lowerHex, hex };
+
+bool inAlphabet(Alphabet a, char16_t c) {
+  switch (a) {
+    case Alphabet::upperDigit:
+      return upper(c) || digit(c);
+    case Alphabet::alnum:
+      return alnum(c);
+    case Alphabet::alnumUnderscore:
+      return alnum(c) || c == '_';
+    case Alphabet::token:
+      return tokenChar(c);
+    case Alphabet::lowerHex:
+      return digit(c) || (c >= 'a' && c <= 'f');
+    case Alphabet::hex:
+      return hex(c);
+  }
+  return false;
+}
+
+struct KeyShape {
+  std::u16string_view prefix;  // case-sensitive
+  int minBody, maxBody;
+  Alphabet alphabet;
+};
+
+// Longer prefixes before the shorter ones they begin with.
+constexpr KeyShape kKeyShapes[] = {
+    {u"AKIA", 16, 16, Alphabet::upperDigit},  {u"ASIA", 16, 16, Alphabet::upperDigit},
+    {u"ghp_", 36, 36, Alphabet::alnum},       {u"gho_", 36, 36, Alphabet::alnum},
+    {u"ghu_", 36, 36, Alphabet::alnum},       {u"ghs_", 36, 36, Alphabet::alnum},
+    {u"ghr_", 36, 36, Alphabet::alnum},       {u"github_pat_", 82, 82, Alphabet::alnumUnderscore},
+    {u"glpat-", 20, 64, Alphabet::token},     {u"xoxb-", 10, 250, Alphabet::token},
+    {u"xoxa-", 10, 250, Alphabet::token},     {u"xoxp-", 10, 250, Alphabet::token},
+    {u"xoxr-", 10, 250, Alphabet::token},     {u"xoxs-", 10, 250, Alphabet::token},
+    {u"sk_live_", 24, 247, Alphabet::alnum},  {u"sk_test_", 24, 247, Alphabet::alnum},
+    {u"rk_live_", 24, 247, Alphabet::alnum},  {u"rk_test_", 24, 247, Alphabet::alnum},
+    {u"pk_live_", 24, 247, Alphabet::alnum},  {u"sk-ant-", 80, 120, Alphabet::token},
+    {u"sk-proj-", 40, 250, Alphabet::token},  {u"sk-svcacct-", 40, 250, Alphabet::token},
+    {u"sk-admin-", 40, 250, Alphabet::token}, {u"sk-", 32, 64, Alphabet::alnum},
+    {u"AIza", 35, 35, Alphabet::token},       {u"npm_", 36, 36, Alphabet::alnum},
+    {u"hf_", 34, 34, Alphabet::alnum},        {u"AC", 32, 32, Alphabet::lowerHex},
+    {u"SK", 32, 32, Alphabet::lowerHex},      {u"shpat_", 32, 32, Alphabet::hex},
+    {u"shpca_", 32, 32, Alphabet::hex},       {u"shppa_", 32, 32, Alphabet::hex},
+    {u"shpss_", 32, 32, Alphabet::hex},       {u"dop_v1_", 64, 64, Alphabet::lowerHex},
+    {u"doo_v1_", 64, 64, Alphabet::lowerHex}, {u"dor_v1_", 64, 64, Alphabet::lowerHex},
+};
+
+bool startsWith(std::u16string_view text, std::size_t pos, std::u16string_view prefix) {
+  return text.size() - pos >= prefix.size() && text.substr(pos, prefix.size()) == prefix;
+}
+
+// Documentation keys ("AKIAIOSFODNN7EXAMPLE", "sk_live_xxxx…") are not secrets.
+bool placeholderBody(std::u16string_view body) {
+  std::array<bool, 128> seen{};
+  int distinct = 0, letters = 0, digits = 0;
+  for (char16_t c : body) {
+    if (c < 128 && !seen[c]) {
+      seen[c] = true;
+      ++distinct;
+    }
+    letters += alpha(c);
+    digits += digit(c);
+  }
+  if (distinct < 6) return true;
+  std::u16string lower(body);
+  for (auto& c : lower) c = fold(c);
+  for (std::u16string_view word : {u"xxxx", u"example", u"your", u"****", u"0000000"})
+    if (lower.find(word) != std::u16string::npos) return true;
+  return letters == 0;
+}
+
+std::string base64UrlDecode(std::u16string_view s) {
+  std::string out;
+  unsigned buffer = 0;
+  int bits = 0;
+  for (char16_t c : s) {
+    int v;
+    if (upper(c))
+      v = c - 'A';
+    else if (lower(c))
+      v = c - 'a' + 26;
+    else if (digit(c))
+      v = c - '0' + 52;
+    else if (c == '-' || c == '+')
+      v = 62;
+    else if (c == '_' || c == '/')
+      v = 63;
+    else if (c == '=')
+      break;
+    else
+      return {};
+    buffer = buffer << 6 | unsigned(v);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out.push_back(char((buffer >> bits) & 0xff));
+    }
+  }
+  return out;
+}
+
+// A database URL's scheme, with an optional driver ("postgresql+asyncpg").
+bool databaseScheme(std::u16string scheme) {
+  static constexpr std::u16string_view kSchemes[] = {
+      u"postgres", u"postgresql", u"mysql", u"mariadb",   u"mongodb",     u"redis",     u"rediss",
+      u"amqp",     u"amqps",      u"mssql", u"sqlserver", u"cockroachdb", u"clickhouse"};
+  if (scheme == u"mongodb+srv") return true;
+  if (const auto plus = scheme.find(u'+'); plus != std::u16string::npos) scheme.resize(plus);
+  for (auto s : kSchemes)
+    if (scheme == s) return true;
+  return false;
+}
+
+}  // namespace
+
+std::size_t Scanner::privateKeyEnd(std::size_t start) {
+  // "-----BEGIN <LABEL>-----" where the label is "… PRIVATE KEY" or the PGP block.
+  const std::size_t labelStart = start + 11;
+  std::size_t k = labelStart;
+  while (k < text_.size() && k - labelStart < 48 &&
+         (upper(text_[k]) || text_[k] == ' ' || digit(text_[k])))
+    ++k;
+  const std::u16string_view label = text_.substr(labelStart, k - labelStart);
+  if (!startsWith(text_, k, u"-----")) return start;
+  const bool key = label.size() >= 11 && label.substr(label.size() - 11) == u"PRIVATE KEY";
+  if (!key && label != u"PGP PRIVATE KEY BLOCK") return start;
+  std::u16string endLine = u"-----END ";
+  endLine += label;
+  endLine += u"-----";
+  const std::size_t found = text_.find(endLine, k + 5);
+  const std::size_t end =
+      found == std::u16string_view::npos ? text_.size() : found + endLine.size();
+  add(Kind::privateKey, start, end);
+  return end;
+}
+
+void Scanner::apiKey(std::size_t start) {
+  const char16_t c = text_[start];
+  if (c == 'j' && at(text_, start, u"jdbc:") && on(Kind::databaseUrl)) {
+    const std::size_t end = urlEnd(start + 5);
+    urlSkip_ = std::max(urlSkip_, end);
+    if (end > start + 7) add(Kind::databaseUrl, start, end);
+    return;
+  }
+  if (!on(Kind::apiKey)) return;
+  if (c == 'e' && startsWith(text_, start, u"eyJ")) {
+    // header.payload.signature, the header a JSON object naming its "alg".
+    std::size_t i = start;
+    std::array<std::size_t, 3> partEnd{};
+    int parts = 0;
+    while (parts < 3) {
+      while (i < text_.size() && tokenChar(text_[i])) ++i;
+      partEnd[parts++] = i;
+      if (ch(i) != '.') break;
+      ++i;
+    }
+    while (i < text_.size() && (tokenChar(text_[i]) || text_[i] == '.')) ++i;
+    keySkip_ = i;
+    if (parts != 3 || partEnd[2] != i) return;
+    if (partEnd[0] - start < 10 || partEnd[0] - start > 2048 || partEnd[1] - partEnd[0] < 5) return;
+    const std::string header = base64UrlDecode(text_.substr(start, partEnd[0] - start));
+    const auto json = nlohmann::json::parse(header, nullptr, false);
+    if (json.is_discarded() || !json.is_object() || !json.contains("alg")) return;
+    add(Kind::apiKey, start, i);
+    return;
+  }
+  if (c == 'S' && startsWith(text_, start, u"SG.")) {
+    // SendGrid: SG.<22>.<43>
+    std::size_t i = start + 3;
+    while (i < text_.size() && tokenChar(text_[i]) && i - start <= 26) ++i;
+    if (i - start - 3 != 22 || ch(i) != '.') return;
+    const std::size_t second = ++i;
+    while (i < text_.size() && tokenChar(text_[i]) && i - second <= 44) ++i;
+    if (i - second != 43 || tokenChar(ch(i)) || ch(i) == '.') return;
+    add(Kind::apiKey, start, i);
+    return;
+  }
+  for (const KeyShape& shape : kKeyShapes) {
+    if (shape.prefix[0] != c || !startsWith(text_, start, shape.prefix)) continue;
+    const std::size_t bodyStart = start + shape.prefix.size();
+    std::size_t i = bodyStart;
+    while (i < text_.size() && inAlphabet(shape.alphabet, text_[i]) &&
+           int(i - bodyStart) <= shape.maxBody)
+      ++i;
+    const int len = int(i - bodyStart);
+    if (len < shape.minBody || len > shape.maxBody || tokenChar(ch(i))) return;
+    const std::u16string_view body = text_.substr(bodyStart, i - bodyStart);
+    if (placeholderBody(body)) return;
+    if (shape.prefix == u"sk-") {
+      bool letter = false, number = false;
+      for (char16_t b : body) (digit(b) ? number : letter) = true;
+      if (!letter || !number) return;
+    }
+    add(Kind::apiKey, start, i);
+    return;
+  }
+}
+
+std::size_t Scanner::urlEnd(std::size_t from) const {
+  std::size_t i = from;
+  int parens = 0, brackets = 0;
+  while (i < text_.size()) {
+    const char16_t c = text_[i];
+    if (c <= ' ' || c >= 0x7f || c == '"' || c == '\'' || c == '<' || c == '>' || c == '`' ||
+        c == '\\' || c == '{' || c == '}' || c == '|' || c == '^')
+      break;
+    if (c == '(') ++parens;
+    if (c == ')' && --parens < 0) break;
+    if (c == '[') ++brackets;
+    if (c == ']' && --brackets < 0) break;
+    ++i;
+  }
+  while (i > from) {
+    const char16_t c = text_[i - 1];
+    if (c == '.' || c == ',' || c == ';' || c == ':' || c == '!' || c == '?' || c == '*' ||
+        (c == ')' && parens > 0))
+      --i;
+    else
+      break;
+  }
+  return i;
+}
+
+UrlParts splitUrl(std::u16string_view url) {
+  UrlParts p;
+  const auto sep = url.find(u"://");
+  if (sep == std::u16string_view::npos) return p;
+  p.scheme = url.substr(0, sep);
+  std::size_t authorityStart = sep + 3;
+  std::size_t authorityEnd = authorityStart;
+  while (authorityEnd < url.size() && url[authorityEnd] != '/' && url[authorityEnd] != '?' &&
+         url[authorityEnd] != '#')
+    ++authorityEnd;
+  const auto authority = url.substr(authorityStart, authorityEnd - authorityStart);
+  std::size_t hostStart = 0;
+  if (const auto atSign = authority.rfind(u'@'); atSign != std::u16string_view::npos) {
+    const auto userinfo = authority.substr(0, atSign);
+    if (const auto colon = userinfo.find(u':'); colon != std::u16string_view::npos) {
+      p.passwordStart = authorityStart + colon + 1;
+      p.passwordLength = atSign - colon - 1;
+    }
+    hostStart = atSign + 1;
+  }
+  auto hostPort = authority.substr(hostStart);
+  if (!hostPort.empty() && hostPort[0] == '[') {
+    const auto close = hostPort.find(u']');
+    p.host =
+        hostPort.substr(1, close == std::u16string_view::npos ? hostPort.size() - 1 : close - 1);
+  } else {
+    p.host = hostPort.substr(0, std::min(hostPort.find(u':'), hostPort.size()));
+  }
+  return p;
+}
+
+void Scanner::url(std::size_t colon) {
+  std::size_t s = colon;
+  while (s > 0 && colon - s < 32 &&
+         (alnum(text_[s - 1]) || text_[s - 1] == '+' || text_[s - 1] == '.' || text_[s - 1] == '-'))
+    --s;
+  while (s < colon && !alpha(text_[s])) ++s;
+  if (s == colon) return;
+  const std::size_t end = urlEnd(colon + 3);
+  urlSkip_ = end;
+  if (end <= colon + 3) return;
+  std::u16string scheme(text_.substr(s, colon - s));
+  for (auto& c : scheme) c = fold(c);
+
+  if (databaseScheme(scheme)) {
+    if (on(Kind::databaseUrl)) add(Kind::databaseUrl, s, end);
+    return;
+  }
+  const UrlParts parts = splitUrl(text_.substr(s, end - s));
+  if (parts.passwordLength > 0 && on(Kind::secret)) {
+    const auto password = text_.substr(s + parts.passwordStart, parts.passwordLength);
+    if (!FieldRules::isPlaceholderValue(password)) {
+      add(Kind::secret, s + parts.passwordStart, s + parts.passwordStart + parts.passwordLength);
+      out_.back().contextual = true;
+    }
+  }
+  const bool web = scheme == u"http" || scheme == u"https" || scheme == u"ws" || scheme == u"wss" ||
+                   scheme == u"ftp" || scheme == u"ftps";
+  if (!web) return;
+  std::u16string host(parts.host);
+  for (auto& c : host) c = fold(c);
+  if (on(Kind::apiKey) && host == u"hooks.slack.com" &&
+      text_.substr(s, end - s).find(u"/services/") != std::u16string_view::npos) {
+    add(Kind::apiKey, s, end);
+    return;
+  }
+  if (on(Kind::internalUrl) && internalHost(host, settings_, true)) add(Kind::internalUrl, s, end);
+}
+
+}  // namespace clipvane::detect

@@ -1,0 +1,419 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Detector.h"
+#include "Types.h"
+
+using namespace clipvane;
+
+namespace {
+
+std::vector<Finding> scan(std::u16string_view text, DetectionSettings settings = {}) {
+  return Detector{std::move(settings), {}}.detect(text);
+}
+
+// The values found of one kind, as UTF-8.
+std::vector<std::string> valuesOf(Kind kind, std::string_view text,
+                                  DetectionSettings settings = {}) {
+  std::vector<std::string> out;
+  for (const auto& f : scan(toUtf16(text), std::move(settings)))
+    if (f.kind == kind) out.push_back(toUtf8(f.value));
+  return out;
+}
+
+struct Case {
+  std::string_view text;
+  std::vector<std::string> expected;  // values of the kind, in order
+};
+
+void expectTable(Kind kind, const std::vector<Case>& cases) {
+  for (const auto& c : cases)
+    EXPECT_EQ(valuesOf(kind, c.text), c.expected) << rawName(kind) << ": " << c.text;
+}
+
+}  // namespace
+
+TEST(DetectorEmail, Positives) {
+  expectTable(Kind::email,
+              {
+                  {"john.doe@example.com", {"john.doe@example.com"}},
+                  {"Mail me: <jane+tag@mail.example.co.uk>.", {"jane+tag@mail.example.co.uk"}},
+                  {R"({"email": "a_b-c@sub.domain.io"})", {"a_b-c@sub.domain.io"}},
+                  {"(ops@corp.example.org), thanks", {"ops@corp.example.org"}},
+                  {"https://x.com/?to=bob@example.com&y=1", {"bob@example.com"}},
+                  {"mailto:bob@example.com", {"bob@example.com"}},
+                  {"联系john@example.cn谢谢", {"john@example.cn"}},
+                  {"Grüße: max@firma.de.", {"max@firma.de"}},
+              });
+}
+
+TEST(DetectorEmail, LookAlikes) {
+  expectTable(Kind::email, {
+                               {"icon@2x.png and logo@3x.jpg", {}},
+                               {"npm i lodash@4.17.21", {}},
+                               {"git@github.com:owner/repo.git", {}},
+                               {"user@localhost", {}},
+                               {"@mention and a@b", {}},
+                               {"postgres://admin:pw@db.example.com/app", {}},
+                               {"https://user:secret@example.com/", {}},
+                               {"john..doe@example.com", {}},
+                           });
+}
+
+TEST(DetectorPhone, Positives) {
+  expectTable(Kind::phone, {
+                               {"Call +1 (415) 555-2671 now", {"+1 (415) 555-2671"}},
+                               {"(415) 555-2671", {"(415) 555-2671"}},
+                               {"415-555-2671", {"415-555-2671"}},
+                               {"415.555.2671", {"415.555.2671"}},
+                               {"+44 20 7946 0958", {"+44 20 7946 0958"}},
+                               {"+49 30 12345678", {"+49 30 12345678"}},
+                               {"020 7946 0958", {"020 7946 0958"}},
+                               {"+14155552671", {"+14155552671"}},
+                               {"Tel: 415-555-2671 ext. 42", {"415-555-2671 ext. 42"}},
+                               {"001-415-555-2671x123", {"001-415-555-2671x123"}},
+                               {"415-555-2671 415-555-2672", {"415-555-2671", "415-555-2672"}},
+                           });
+}
+
+TEST(DetectorPhone, LookAlikes) {
+  expectTable(Kind::phone, {
+                               {"4155552671", {}},
+                               {"2024-01-31", {}},
+                               {"31.01.2024 12:30:45", {}},
+                               {"10.0.0.1", {}},
+                               {"v1.2.3", {}},
+                               {"order 12345678", {}},
+                               {"ID4155552671x", {}},
+                               {"1234 5678", {}},
+                               {"size 1,234,567 bytes", {}},
+                               {"lat 48.8566, 2.3522", {}},
+                               {"0.20020811-1 and 0 160133733", {}},
+                           });
+}
+
+TEST(DetectorCard, Positives) {
+  expectTable(Kind::card, {
+                              {"4111111111111111", {"4111111111111111"}},
+                              {"card 4111 1111 1111 1111.", {"4111 1111 1111 1111"}},
+                              {"5500-0000-0000-0004", {"5500-0000-0000-0004"}},
+                              {"Amex 3782 822463 10005", {"3782 822463 10005"}},
+                              {R"({"pan":"6011000990139424"})", {"6011000990139424"}},
+                              {"4111 1111 1111 1111 12/28", {"4111 1111 1111 1111"}},
+                          });
+}
+
+TEST(DetectorCard, LookAlikes) {
+  expectTable(Kind::card, {
+                              {"4111111111111112", {}},      // Luhn
+                              {"12344111111111111111", {}},  // inside a longer run
+                              {"41111111111111111111", {}},
+                              {"1111111111111117", {}},  // no issuer
+                              {"v4111111111111111", {}},
+                              {"4111-1111 1111-1111", {}},  // mixed separators
+                              {"1700000000000", {}},        // timestamp
+                          });
+}
+
+TEST(DetectorIban, PositivesAndLookAlikes) {
+  expectTable(Kind::iban,
+              {
+                  {"DE89370400440532013000", {"DE89370400440532013000"}},
+                  {"IBAN: DE89 3704 0044 0532 0130 00, BIC", {"DE89 3704 0044 0532 0130 00"}},
+                  {"GB29NWBK60161331926819", {"GB29NWBK60161331926819"}},
+                  {"FR1420041010050500013M02606", {"FR1420041010050500013M02606"}},
+                  {"DE89370400440532013001", {}},  // checksum
+                  {"DE8937040044053201300", {}},   // length
+                  {"XX89370400440532013000", {}},  // no such country
+                  {"DE89370400440532013000X", {}},
+              });
+}
+
+TEST(DetectorSsn, PositivesAndLookAlikes) {
+  expectTable(Kind::ssn, {
+                             {"SSN 123-45-6789", {"123-45-6789"}},
+                             {"078-05-1121.", {"078-05-1121"}},
+                             {"000-12-3456", {}},
+                             {"666-12-3456", {}},
+                             {"912-12-3456", {}},
+                             {"123-00-4567", {}},
+                             {"123-45-0000", {}},
+                             {"123456789", {}},
+                             {"1123-45-6789", {}},
+                             {"123-45-67890", {}},
+                         });
+}
+
+TEST(DetectorIPv4, PositivesAndLookAlikes) {
+  expectTable(Kind::ipv4, {
+                              {"host 8.8.8.8", {"8.8.8.8"}},
+                              {"10.0.0.1:8080", {"10.0.0.1"}},
+                              {"[192.168.1.20]", {"192.168.1.20"}},
+                              {"from 203.0.113.7.", {"203.0.113.7"}},
+                              {"1.2.3.4.5", {}},
+                              {"v10.0.0.1", {}},
+                              {"version 10.20.30.40", {}},
+                              {"build server 1.1.1.1", {}},
+                              {"resolver 1.1.1.1", {"1.1.1.1"}},
+                              {"Firmware: 4.20.0.1", {}},
+                              {"§ 12.2.3.4", {}},
+                              {"256.1.1.1", {}},
+                              {"01.2.3.4", {}},
+                              {"127.0.0.1 and 0.0.0.0", {}},
+                              {"1.2.3", {}},
+                          });
+}
+
+TEST(DetectorIPv6, PositivesAndLookAlikes) {
+  expectTable(Kind::ipv6, {
+                              {"2001:db8::1", {"2001:db8::1"}},
+                              {"[2001:db8:0:0:1:0:0:1]:443", {"2001:db8:0:0:1:0:0:1"}},
+                              {"fe80::1%eth0 up", {"fe80::1%eth0"}},
+                              {"::ffff:192.0.2.128", {"::ffff:192.0.2.128"}},
+                              {"2001:DB8::8:800:200C:417A.", {"2001:DB8::8:800:200C:417A"}},
+                              {"12:30:45", {}},
+                              {"00:1a:2b:3c:4d:5e", {}},
+                              {"std::vector<int>", {}},
+                              {"::1", {}},
+                              {"1:2:3:4:5:6:7:8:9", {}},
+                              {"2001:db8:::1", {}},
+                          });
+}
+
+TEST(DetectorMac, PositivesAndLookAlikes) {
+  expectTable(Kind::macAddress, {
+                                    {"00:1A:2B:3C:4D:5E", {"00:1A:2B:3C:4D:5E"}},
+                                    {"mac=00-1a-2b-3c-4d-5e;", {"00-1a-2b-3c-4d-5e"}},
+                                    {"0011.22aa.bbcc", {"0011.22aa.bbcc"}},
+                                    {"00:1A:2B-3C:4D:5E", {}},
+                                    {"00:1A:2B:3C:4D:5E:6F", {}},
+                                    {"1234.5678.9012", {}},
+                                    {"00:00:00:00:00:00", {}},
+                                });
+}
+
+TEST(DetectorVersionsAndIds, AreNotFindings) {
+  const char* texts[] = {"1.2.3.4",
+                         "v10.0.0.1",
+                         "version 2.14.0",
+                         "2024-01-31T12:30:45Z",
+                         "31/01/2024",
+                         "Jan 31, 2024 12:30",
+                         "550e8400-e29b-41d4-a716-446655440000",
+                         "commit 9fceb02d0ae598e95dc970b74767f19372d61af8",
+                         "color: #ff00aa;",
+                         "sha256: e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855",
+                         "ts=1700000000 ts_ms=1700000000123",
+                         "Order #12345678, invoice INV-2024-0042",
+                         "12.5 MB, 1,048,576 bytes",
+                         "48.8566° N, 2.3522° E",
+                         "semver 1.0.0-rc.1+build.5",
+                         "localhost:8080 and port 5432",
+                         "PID 123456789"};
+  for (const char* t : texts) EXPECT_TRUE(scan(toUtf16(t)).empty()) << t;
+}
+
+TEST(DetectorSecrets, IssuerShapedKeys) {
+  const std::string ghp = "ghp_" + std::string("a1B2c3D4e5F6g7H8i9J0k1L2m3N4o5P6q7R8");
+  const std::string aws = "AKIAZ3MQW7PL2XK5RT4D";
+  const std::string google = "AIzaSyD3m9Kx_7Qw2Lp5Vt8Rb1Nc4Hj6Gf0Ze-Y";
+  const std::string stripe = "sk_live_4eC39HqLyjWDarjtT1zdp7dc";
+  const std::string sendgrid =
+      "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";
+  const std::string slack = "xoxb-2632186183-1297284862368-8KjRw3hWsoT5rB9aLqz2Xy1f";
+  const std::string jwt =
+      "eyJhbGciOiJIUzI1NiIsInR5cCI6IkpXVCJ9.eyJzdWIiOiIxMjM0NTY3ODkwIiwibmFtZSI6IkpvaG4ifQ."
+      "SflKxwRJSMeKKF2QT4fwpMeJf36POk6yJV_adQssw5c";
+  expectTable(Kind::apiKey, {
+                                {"token " + ghp, {ghp}},
+                                {"AWS_ACCESS_KEY_ID=" + aws + "\n", {aws}},
+                                {"key: \"" + google + "\"", {google}},
+                                {stripe, {stripe}},
+                                {sendgrid, {sendgrid}},
+                                {slack, {slack}},
+                                {"Authorization: Bearer " + jwt, {jwt}},
+                            });
+}
+
+TEST(DetectorSecrets, KeyLookAlikes) {
+  expectTable(Kind::apiKey, {
+                                {"AKIAIOSFODNN7EXAMPLE", {}},
+                                {"sk_live_xxxxxxxxxxxxxxxxxxxxxxxx", {}},
+                                {"ghp_123", {}},
+                                {"ghp_a1B2c3D4e5F6g7H8i9J0k1L2m3N4o5P6q7R8x", {}},  // too long
+                                {"sk-this-is-not-a-key-at-all", {}},
+                                {"eyJub3QiOiJhIGhlYWRlciJ9.eyJhIjoxfQ.abc", {}},  // no "alg"
+                                {"eyJhbGciOiJub25lIn0", {}},                      // one part
+                            });
+}
+
+TEST(DetectorSecrets, PrivateKeyBlocks) {
+  const std::string rsa =
+      "-----BEGIN RSA PRIVATE KEY-----\nMIIEpAIBAAKCAQEA1c7+9z\n-----END RSA PRIVATE KEY-----";
+  const std::string open = "-----BEGIN OPENSSH PRIVATE KEY-----\nb3BlbnNzaC1rZXk";  // no END
+  expectTable(Kind::privateKey,
+              {
+                  {"key:\n" + rsa + "\ndone", {rsa}},
+                  {"x " + open, {open}},
+                  {"-----BEGIN PUBLIC KEY-----\nMIIB\n-----END PUBLIC KEY-----", {}},
+                  {"-----BEGIN CERTIFICATE-----", {}},
+              });
+  // Nothing inside a key block is reported on its own.
+  const auto findings = scan(
+      u"-----BEGIN EC PRIVATE KEY-----\n8.8.8.8 john@example.com\n-----END EC PRIVATE KEY-----");
+  ASSERT_EQ(findings.size(), 1u);
+  EXPECT_EQ(findings[0].mask, u"Private key");
+}
+
+TEST(DetectorUrls, DatabaseUrlsAreOneFinding) {
+  const std::string pg = "postgres://admin:S3cr3t!@db.prod.example.com:5432/app";
+  const auto findings = scan(toUtf16("DATABASE_URL=" + pg + "\n"));
+  ASSERT_EQ(findings.size(), 1u);
+  EXPECT_EQ(findings[0].kind, Kind(Kind::databaseUrl));
+  EXPECT_EQ(toUtf8(findings[0].value), pg);
+  EXPECT_EQ(findings[0].mask, u"postgres://\u2026");
+  expectTable(Kind::databaseUrl,
+              {
+                  {"mongodb+srv://u:p@cluster0.ab1cd.mongodb.net/db?retryWrites=true",
+                   {"mongodb+srv://u:p@cluster0.ab1cd.mongodb.net/db?retryWrites=true"}},
+                  {"url = \"jdbc:postgresql://db:5432/app?user=x&password=y\";",
+                   {"jdbc:postgresql://db:5432/app?user=x&password=y"}},
+                  {"jdbc:oracle:thin:@db.example.com:1521:ORCL.",
+                   {"jdbc:oracle:thin:@db.example.com:1521:ORCL"}},
+                  {"postgresql+asyncpg://app@db.example.com/app",
+                   {"postgresql+asyncpg://app@db.example.com/app"}},
+                  {"redis://localhost:6379/0", {}},
+                  {"redis://:hunter2@localhost:6379/0", {"redis://:hunter2@localhost:6379/0"}},
+              });
+}
+
+TEST(DetectorUrls, PasswordsInWebUrlsAndInternalHosts) {
+  expectTable(Kind::secret, {
+                                {"https://deploy:Zx81!kq9@example.com/repo", {"Zx81!kq9"}},
+                                {"https://deploy:changeme@example.com/", {}},
+                                {"https://example.com/a:b@c", {}},
+                            });
+  DetectionSettings withDomain;
+  withDomain.internalDomains = {u"corp.example.com"};
+  const auto internal = [&](std::string_view text) {
+    return valuesOf(Kind::internalUrl, text, withDomain);
+  };
+  EXPECT_EQ(internal("see http://jenkins:8080/job/x."),
+            std::vector<std::string>{"http://jenkins:8080/job/x"});
+  EXPECT_EQ(internal("https://wiki.corp.example.com/page"),
+            std::vector<std::string>{"https://wiki.corp.example.com/page"});
+  EXPECT_EQ(internal("ssh build01.internal:22 now"),
+            std::vector<std::string>{"build01.internal:22"});
+  EXPECT_EQ(internal("http://10.1.2.3/admin"), std::vector<std::string>{"http://10.1.2.3/admin"});
+  EXPECT_EQ(internal("http://localhost:3000/"), std::vector<std::string>{});
+  EXPECT_EQ(internal("https://www.example.com/ and corp.example.org"), std::vector<std::string>{});
+  EXPECT_EQ(internal("printer.local:631 and nas.home.lan"),
+            (std::vector<std::string>{"printer.local:631", "nas.home.lan"}));
+  EXPECT_EQ(internal("cp .env.local settings.local; Requires.private: x"),
+            std::vector<std::string>{});
+}
+
+TEST(DetectorUserPath, PrefixOnly) {
+  expectTable(Kind::userPath, {
+                                  {"/home/alice/src/app.py", {"/home/alice"}},
+                                  {"open /Users/bob/Documents", {"/Users/bob"}},
+                                  {R"(C:\Users\carol\AppData)", {R"(C:\Users\carol)"}},
+                                  {R"("C:\\Users\\dave\\x")", {R"(C:\\Users\\dave)"}},
+                                  {"D:/Users/erin/x", {"D:/Users/erin"}},
+                                  {"cd ~frank/src", {"~frank"}},
+                                  {"/home/runner/work", {"/home/runner"}},
+                                  {"/Users/Shared/x", {}},
+                                  {"/mnt/home/alice", {}},
+                                  {"/home/$USER/x", {}},
+                                  {"~/src and ~50%", {}},
+                                  {"https://example.org/~alice/", {}},
+                              });
+}
+
+TEST(DetectorOverlaps, RankingDecides) {
+  DetectionSettings settings;
+  CustomRule rule;
+  rule.name = u"Project";
+  rule.type = CustomRule::RuleType::pattern;
+  rule.pattern = u"acme";
+  settings.customRules = {rule};
+  // A user rule outranks the e-mail it sits in.
+  auto findings = scan(u"mail acme@example.com", settings);
+  ASSERT_EQ(findings.size(), 1u);
+  EXPECT_EQ(findings[0].kind, Kind(Kind::custom));
+  EXPECT_EQ(findings[0].label, u"Project");
+  EXPECT_EQ(findings[0].value, u"acme");
+
+  // Extra spans are taken in; out-of-range and disabled ones are dropped.
+  DetectionSettings noPhones;
+  noPhones.disabledKinds = {Kind::phone};
+  Detector d{
+      noPhones,
+      {{Kind::name, {0, 4}}, {Kind::phone, {5, 3}}, {Kind::name, {20, 5}}, {Kind::name, {-1, 2}}}};
+  findings = d.detect(u"John met x");
+  ASSERT_EQ(findings.size(), 1u);
+  EXPECT_EQ(findings[0].value, u"John");
+  EXPECT_EQ(findings[0].label, u"Name");
+
+  // Skips of local and private addresses follow the settings.
+  DetectionSettings privateOff;
+  privateOff.skipPrivateRanges = true;
+  EXPECT_TRUE(
+      valuesOf(Kind::ipv4, "10.1.2.3 172.20.0.1 192.168.0.9 100.64.1.1", privateOff).empty());
+  DetectionSettings localOn;
+  localOn.skipLocalAddresses = false;
+  EXPECT_EQ(valuesOf(Kind::ipv4, "127.0.0.1", localOn), std::vector<std::string>{"127.0.0.1"});
+}
+
+TEST(DetectorRanges, Utf16AndValueEqualsRange) {
+  const std::u16string text = u"😀😀 é 😀 john@example.com 👍🏽 +1 415-555-2671";
+  const auto findings = scan(text);
+  ASSERT_EQ(findings.size(), 2u);
+  for (const auto& f : findings) EXPECT_EQ(text.substr(f.range.location, f.range.length), f.value);
+  EXPECT_EQ(findings[0].range.location, 10);
+}
+
+TEST(DetectorLocate, TrimsChecksAndFindsWholeWords) {
+  const std::u16string text = u"Ann met Anna; call 415 555 2671. Ann!";
+  const auto spans = Detector::locate({{Kind::name, u" Ann\n"},
+                                       {Kind::name, u"R2D2"},
+                                       {Kind::phone, u"415 555 2671"},
+                                       {Kind::cvv, u"12345"},
+                                       {Kind::secret, u"a b c d e f"},
+                                       {Kind::name, u"Nobody"}},
+                                      text);
+  ASSERT_EQ(spans.size(), 3u);
+  EXPECT_EQ(spans[0].range, (Range{0, 3}));
+  EXPECT_EQ(spans[1].range, (Range{33, 3}));
+  EXPECT_EQ(spans[2].kind, Kind(Kind::phone));
+}
+
+TEST(DetectorCustomRules, TermsAndPatterns) {
+  DetectionSettings settings;
+  CustomRule terms;
+  terms.name = u"Codename";
+  terms.terms = {u"Blue Falcon", u"straße"};
+  CustomRule pattern;
+  pattern.name = u"Ticket";
+  pattern.type = CustomRule::RuleType::pattern;
+  pattern.pattern = u"\\bTCK-\\d{4}\\b";
+  CustomRule off = pattern;
+  off.name = u"Off";
+  off.pattern = u"Falcon";
+  off.enabled = false;
+  CustomRule broken = pattern;
+  broken.pattern = u"(unclosed";
+  settings.customRules = {terms, pattern, off, broken};
+  const auto findings =
+      scan(u"the blue falcon lands; BLUE FALCONS no; TCK-1234, xTCK-1234; STRASSE", settings);
+  std::vector<std::pair<std::u16string, std::u16string>> got;
+  for (const auto& f : findings) got.emplace_back(f.value, f.label);
+  const std::vector<std::pair<std::u16string, std::u16string>> expected = {
+      {u"blue falcon", u"Codename"}, {u"TCK-1234", u"Ticket"}, {u"STRASSE", u"Codename"}};
+  EXPECT_EQ(got, expected);
+
+  settings.disabledKinds = {Kind::custom};
+  EXPECT_TRUE(scan(u"blue falcon TCK-1234", settings).empty());
+}

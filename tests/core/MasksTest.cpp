@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Masks.h"
+#include "Types.h"
+
+using namespace clipvane;
+
+TEST(Masks, PreviewsPerKind) {
+  struct Row {
+    Kind kind;
+    std::u16string_view value, mask;
+  };
+  const Row rows[] = {
+      {Kind::email, u"john.doe@example.com", u"j•••@e•••.com"},
+      {Kind::phone, u"+1 (415) 555-2671", u"••• 2671"},
+      {Kind::card, u"4111 1111 1111 1234", u"•••• 1234"},
+      {Kind::iban, u"DE89 3704 0044 0532 0130 00", u"DE•• 3000"},
+      {Kind::cvv, u"123", u"•••"},
+      {Kind::ipv4, u"10.1.2.3", u"10.x.x.x"},
+      {Kind::ipv6, u"2001:db8::1", u"2001…"},
+      {Kind::macAddress, u"00:1A:2B:3C:4D:5E", u"00:1A:2B:xx:xx:xx"},
+      {Kind::privateKey, u"-----BEGIN RSA PRIVATE KEY-----", u"Private key"},
+      {Kind::apiKey, u"ghp_a1B2c3D4e5F6g7H8i9J0k1L2m3N4o5P6a1b2", u"ghp_…a1b2"},
+      {Kind::apiKey, u"AKIA1234", u"AKIA…"},
+      {Kind::databaseUrl, u"postgres://u:p@h/db", u"postgres://…"},
+      {Kind::secret, u"hunter22", u"•••"},
+      {Kind::internalUrl, u"https://wiki.corp:8443/x", u"https://….corp"},
+      {Kind::internalUrl, u"build01.internal:22", u"….internal"},
+      {Kind::userPath, u"/home/alice", u"/home/•••"},
+      {Kind::userPath, u"C:\\Users\\bob", u"C:\\Users\\•••"},
+      {Kind::userPath, u"~carol", u"~•••"},
+      {Kind::name, u"John  Smith", u"J••• S•••"},
+      {Kind::organization, u"Acme", u"A•••"},
+      {Kind::ssn, u"123-45-6789", u"1•••9"},
+      {Kind::ssn, u"1234", u"•••"},
+  };
+  for (const auto& r : rows) EXPECT_EQ(Masks::mask(r.kind, r.value), r.mask) << toUtf8(r.value);
+}
+
+TEST(Masks, GraphemeSafeAndNeverTheWholeValue) {
+  struct Row {
+    Kind kind;
+    std::u16string_view value, mask;
+  };
+  const Row rows[] = {
+      {Kind::name, u"👩‍👩‍👧 Smith", u"••• S•••"},  // one grapheme: hidden whole
+      {Kind::username, u"e\u0301lodie\u0301", u"e\u0301•••e\u0301"},
+      {Kind::email, u"👍🏽@x.io", u"👍🏽•••@x•••.io"},
+      {Kind::name, u"J", u"•••"},
+      {Kind::phone, u"1234", u"•••"},
+      {Kind::custom, u"", u"•••"},
+  };
+  for (const auto& r : rows) {
+    const auto m = Masks::mask(r.kind, r.value);
+    EXPECT_EQ(m, r.mask) << toUtf8(r.value);
+    if (!r.value.empty()) {
+      EXPECT_EQ(m.find(r.value), std::u16string::npos);
+    }
+  }
+}
