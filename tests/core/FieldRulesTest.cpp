@@ -1,0 +1,315 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Settings.h"
+#include "Types.h"
+#include "detect/Candidate.h"
+
+using clipvane::DetectionSettings;
+using clipvane::Kind;
+using clipvane::toUtf16;
+using clipvane::toUtf8;
+using clipvane::detect::Candidate;
+namespace FieldRules = clipvane::detect::FieldRules;
+
+namespace {
+
+std::vector<Candidate> find(const std::u16string& text, const DetectionSettings& s = {}) {
+  std::vector<Candidate> out;
+  FieldRules::find(text, s, out);
+  return out;
+}
+
+// "kind:value" of every candidate, for readable failures.
+std::vector<std::string> describe(const std::u16string& text, const std::vector<Candidate>& found) {
+  std::vector<std::string> all;
+  for (const Candidate& c : found) {
+    all.push_back(std::string(clipvane::EnumTraits<Kind>::names[static_cast<Kind::Value>(c.kind)]) +
+                  ":" + toUtf8(text.substr(c.range.location, c.range.length)));
+  }
+  return all;
+}
+
+bool has(const std::vector<std::string>& all, const std::string& want) {
+  for (const auto& s : all)
+    if (s == want) return true;
+  return false;
+}
+
+struct Case {
+  const char* text;
+  const char* expected;  // "kind:value"
+};
+
+std::string dump(const std::vector<std::string>& all) {
+  std::string s;
+  for (const auto& a : all) s += "[" + a + "] ";
+  return s;
+}
+
+// ---- the same value in every structured format -----------------------------
+
+TEST(FieldRules, FindsTheValueUnderItsKeyInEveryFormat) {
+  const Case cases[] = {
+      {R"({"password": "hunter2!"})", "secret:hunter2!"},
+      {"{\n  \"user\": {\n    \"password\": \"hunter2!\"\n  }\n}", "secret:hunter2!"},
+      {"db:\n  password: hunter2!\n", "secret:hunter2!"},
+      {"DB_PASSWORD=hunter2!\n", "secret:hunter2!"},
+      {"export DB_PASSWORD=hunter2!", "secret:hunter2!"},
+      {"[db]\npassword = hunter2!\n", "secret:hunter2!"},
+      {"GET /login?user=bob&password=hunter2!&next=/ HTTP/1.1", "secret:hunter2!"},
+      {"password = \"hunter2!\"", "secret:hunter2!"},
+      {"const password = 'hunter2!';", "secret:hunter2!"},
+      {"pwd := \"hunter2!\"", "secret:hunter2!"},
+      {"$config['password'] => 'hunter2!',", "secret:hunter2!"},
+      {"connect(host='db', password='hunter2!')", "secret:hunter2!"},
+      {"Password: hunter2!", "secret:hunter2!"},
+      {"mysql --password=hunter2! -h db", "secret:hunter2!"},
+      {"user,password\nbob,hunter2!\n", "secret:hunter2!"},
+      {"level=info user=bob password=hunter2! msg=ok", "secret:hunter2!"},
+      {"config[\"password\"] = \"hunter2!\"", "secret:hunter2!"},
+      {"my password is hunter2!", "secret:hunter2!"},
+  };
+  for (const Case& c : cases) {
+    std::u16string text = toUtf16(c.text);
+    auto all = describe(text, find(text));
+    EXPECT_TRUE(has(all, c.expected)) << c.text << " -> " << dump(all);
+  }
+}
+
+TEST(FieldRules, FindsEachFieldKind) {
+  const Case cases[] = {
+      // secrets
+      {"Authorization: Bearer eyJhbGciOiJIUzI1NiJ9.e30.abc", "secret:eyJhbGciOiJIUzI1NiJ9.e30.abc"},
+      {"curl -H \"Authorization: Basic dXNlcjpwYXNz\" https://x", "secret:dXNlcjpwYXNz"},
+      {"X-Api-Key: 9f8e7d6c5b4a", "secret:9f8e7d6c5b4a"},
+      {"Cookie: sessionid=abc123; csrftoken=xyz789", "secret:sessionid=abc123; csrftoken=xyz789"},
+      {"GITHUB_TOKEN=a1b2c3d4e5f6g7h8", "secret:a1b2c3d4e5f6g7h8"},
+      {"clientSecret: 'Zx81-kkq_PLm'", "secret:Zx81-kkq_PLm"},
+      {"https://alice:s3cr3tpw@git.example.com/repo.git", "secret:s3cr3tpw"},
+      {R"({"pin": 4821})", "secret:4821"},
+      // personal
+      {R"({"full_name": "Mary-Jane O'Neil"})", "name:Mary-Jane O'Neil"},
+      {"Patient: John Smith, DOB: 1990-04-12", "name:John Smith"},
+      {"Patient: John Smith, DOB: 1990-04-12", "birthDate:1990-04-12"},
+      {"first_name,last_name\nAnna,Kowalska\n", "name:Kowalska"},
+      {"Please call Dr. Jane Foster tomorrow.", "name:Jane Foster"},
+      {"name: José Álvarez", "name:José Álvarez"},
+      {"username: jdoe42", "username:jdoe42"},
+      {R"({"login": "m.rossi"})", "username:m.rossi"},
+      {"Company: Acme Widgets, Inc.", "organization:Acme Widgets, Inc."},
+      {R"({"customer_id": "CUST-00123"})", "identifier:CUST-00123"},
+      {"Account Number: 4402 1234 9876", "identifier:4402 1234 9876"},
+      {"Date of birth: April 12, 1990", "birthDate:April 12, 1990"},
+      {"born 12 April 1990 in Leeds", "birthDate:12 April 1990"},
+      {"DOB 04/12/1990", "birthDate:04/12/1990"},
+      {"Passport No.: X1234567", "passport:X1234567"},
+      {"passport X1234567", "passport:X1234567"},
+      {"Driver's License: D123-4567-8901", "driverLicense:D123-4567-8901"},
+      {"SSN 123456789", "ssn:123456789"},
+      {"National Insurance Number: QQ 12 34 56 C", "ssn:QQ 12 34 56 C"},
+      {"cccd: 001099012345", "ssn:001099012345"},
+      {"CVV: 123", "cvv:123"},
+      {"exp 12/27 cvv 4821", "cvv:4821"},
+      {"security code is 987", "cvv:987"},
+      {"Phone: 5551234567", "phone:5551234567"},
+      {R"({"mobile": "+44 7700 900123"})", "phone:+44 7700 900123"},
+      {"Address: 742 Evergreen Terrace, Springfield", "address:742 Evergreen Terrace, Springfield"},
+      {R"({"city": "San Francisco", "zip": "94107"})", "address:San Francisco"},
+      {R"({"city": "San Francisco", "zip": "94107"})", "address:94107"},
+      // records
+      {R"({"salary": "$85,000"})", "financialRecord:$85,000"},
+      {"Salary: $85,000 per year", "financialRecord:$85,000"},
+      {"credit_score: 712", "financialRecord:712"},
+      {"Diagnosis: Type 2 diabetes mellitus", "medicalRecord:Type 2 diabetes mellitus"},
+      {R"({"allergies": ["penicillin", "peanuts"]})", "medicalRecord:peanuts"},
+      {"department: Payroll\ntitle: Senior Accountant\n", "employmentRecord:Senior Accountant"},
+      {"mrn: 00482913", "medicalRecord:00482913"},
+  };
+  for (const Case& c : cases) {
+    std::u16string text = toUtf16(c.text);
+    auto all = describe(text, find(text));
+    EXPECT_TRUE(has(all, c.expected)) << c.text << " -> " << dump(all);
+  }
+}
+
+// ---- what must not be found --------------------------------------------------
+
+TEST(FieldRules, FindsNothingWithoutALabelOrForStandIns) {
+  const char* cases[] = {
+      // the same values as free text
+      "hunter2! was the word",
+      "John Smith went home",
+      "1990-04-12 release notes",
+      "call 5551234567 later",
+      "X1234567 is the part number",
+      "123 is a number",
+      // technical ids
+      R"({"request_id": "7f9c2ab1-44d0-4c1e-9a31-0d2b6c1e8f00"})",
+      R"({"order_id": 1234567})",
+      "trace_id=4bf92f3577b34da6a3ce929d0e0e4736",
+      R"({"commit": "9fceb02d0ae598e95dc970b74767f19372d61af8"})",
+      "Order Number: 1234567",
+      "build_id: 20240101",
+      R"({"client_id": "web-app-123"})",
+      // placeholders
+      "password: changeme",
+      "PASSWORD=",
+      "password = \"\"",
+      R"({"password": "***"})",
+      "password: <password>",
+      "password: ${DB_PASSWORD}",
+      "token: \"{{ secrets.GITHUB_TOKEN }}\"",
+      "api_key=YOUR_API_KEY_HERE",
+      "api_key: sk-xxxxxxxxxxxxxxxx",
+      "password: [SECRET_1]",
+      "password=$1",
+      // references and types in code
+      "password = os.getenv(\"DB_PASSWORD\")",
+      "password = self.password",
+      "password: str",
+      "password: string;",
+      "def login(user, password):",
+      "show_password: true",
+      "token_type: Bearer",
+      "max_tokens: 4096",
+      "Reset your password: click here",
+      // look-alikes of shapes
+      R"({"name": "express"})",
+      "name: Build and Test",
+      "name: CI",
+      "user: 1000",
+      "user: root",
+      "email address: bob@example.com",
+      "IP address: 10.0.0.1",
+      "address: 0x71C7656EC7ab88b098defB751B7401B5f6d8976F",
+      "address: localhost:8080",
+      "title: Release notes",
+      "condition: success()",
+      "dob: soon",
+      "phone: 12345",
+      "cvv: 12345",
+      "ssn: 000-12-3456",
+      "The balance: low",
+  };
+  for (const char* c : cases) {
+    std::u16string text = toUtf16(c);
+    auto all = describe(text, find(text));
+    EXPECT_TRUE(all.empty()) << c << " -> " << dump(all);
+  }
+}
+
+// ---- ranges, flags, settings -----------------------------------------------------
+
+TEST(FieldRules, RangesAreUtf16AndCoverTheValueOnly) {
+  struct RangeCase {
+    std::u16string text;
+    std::u16string value;
+  };
+  const RangeCase cases[] = {
+      {u"😀 naïve café — password: \"s3cr3t!pw\"", u"s3cr3t!pw"},
+      {u"Ünïcödé 🎉🎉\nDOB: 1990-04-12", u"1990-04-12"},
+      {u"{\"名前\": 1, \"salary\": 85000}", u"85000"},
+  };
+  for (const auto& c : cases) {
+    auto found = find(c.text);
+    ASSERT_EQ(found.size(), 1u) << toUtf8(c.text);
+    const auto& r = found[0].range;
+    EXPECT_EQ(c.text.substr(r.location, r.length), c.value);
+    EXPECT_EQ(int(c.text.find(c.value)), r.location);
+    EXPECT_TRUE(found[0].contextual);
+  }
+}
+
+TEST(FieldRules, FlagsUnquotedJsonNumbersOnly) {
+  struct NumberCase {
+    const char* text;
+    bool jsonNumber;
+  };
+  const NumberCase cases[] = {
+      {R"({"salary": 85000})", true},    {R"({"salary": 85000.50, "x": 1})", true},
+      {R"({"salary": "85000"})", false}, {"salary: 85000", false},
+      {R"({'salary': 85000})", false},
+  };
+  for (const auto& c : cases) {
+    auto text = toUtf16(c.text);
+    auto found = find(text);
+    ASSERT_EQ(found.size(), 1u) << c.text;
+    EXPECT_EQ(found[0].kind, Kind::financialRecord);
+    EXPECT_EQ(found[0].jsonNumber, c.jsonNumber) << c.text;
+  }
+}
+
+TEST(FieldRules, FindsOnlyEnabledKinds) {
+  auto text = toUtf16("password: hunter2!\nPatient: John Smith\n");
+  DetectionSettings s;
+  s.setEnabled(Kind::secret, false);
+  auto all = describe(text, find(text, s));
+  EXPECT_EQ(all, std::vector<std::string>{"name:John Smith"});
+  s.groups[Kind::Group::personal] = false;
+  EXPECT_TRUE(find(text, s).empty());
+}
+
+TEST(FieldRules, CsvColumnsFollowTheirHeader) {
+  auto text = toUtf16(
+      "id,Full Name,email,Phone Number,notes\n"
+      "1,Ada Lovelace,ada@example.com,+44 20 7946 0958,\"likes, commas\"\n"
+      "2,\"Grace Hopper\",grace@example.com,555-867-5309,\n"
+      "\n"
+      "3,Alan Turing,alan@example.com,555-111-2222,\n");
+  auto all = describe(text, find(text));
+  EXPECT_TRUE(has(all, "name:Ada Lovelace")) << dump(all);
+  EXPECT_TRUE(has(all, "name:Grace Hopper")) << dump(all);
+  EXPECT_TRUE(has(all, "phone:555-867-5309")) << dump(all);
+  EXPECT_FALSE(has(all, "name:Alan Turing")) << "a blank line ends the table: " << dump(all);
+
+  auto md = toUtf16("| Name | SSN |\n|---|---|\n| Ada Lovelace | 123-45-6789 |\n");
+  auto mdAll = describe(md, find(md));
+  EXPECT_TRUE(has(mdAll, "ssn:123-45-6789")) << dump(mdAll);
+}
+
+TEST(FieldRules, FindsStreetAddressesInProse) {
+  const Case cases[] = {
+      {"Ship it to 1600 Pennsylvania Avenue NW, Washington, DC 20500 please",
+       "address:1600 Pennsylvania Avenue NW, Washington, DC 20500"},
+      {"I live at 221B Baker Street, London NW1 6XE.", "address:221B Baker Street, London NW1 6XE"},
+      {"Office: 350 5th Ave, Suite 3300, New York, NY 10118",
+       "address:350 5th Ave, Suite 3300, New York, NY 10118"},
+      {"meet at 42 Wallaby Way", "address:42 Wallaby Way"},
+  };
+  for (const Case& c : cases) {
+    std::u16string text = toUtf16(c.text);
+    auto all = describe(text, find(text));
+    EXPECT_TRUE(has(all, c.expected)) << c.text << " -> " << dump(all);
+  }
+  for (const char* c : {"version 2 Street Fighter", "took 12 Main steps", "at 10 Downing"}) {
+    auto text = toUtf16(c);
+    EXPECT_TRUE(find(text).empty()) << c;
+  }
+}
+
+TEST(FieldRules, PlaceholderValues) {
+  for (const char16_t* v :
+       {u"", u"  ", u"***", u"xxxx", u"XXXX-XXXX", u"•••••", u"<password>", u"${TOKEN}",
+        u"{{ token }}", u"%PASSWORD%", u"$SECRET", u"changeme", u"CHANGE_ME", u"your-api-key-here",
+        u"[REDACTED]", u"[EMAIL_1]", u"sk_test_xxxxxxxxxxxx", u"null", u"…"})
+    EXPECT_TRUE(FieldRules::isPlaceholderValue(v)) << toUtf8(v);
+  for (const char16_t* v :
+       {u"hunter2", u"Tr0ub4dor&3", u"xK9#mQ2$", u"correct horse", u"sk_live_51HxT2eK", u"[1, 2]"})
+    EXPECT_FALSE(FieldRules::isPlaceholderValue(v)) << toUtf8(v);
+}
+
+TEST(FieldRules, PathologicalInputsEndAndFindNothing) {
+  for (const std::u16string& unit :
+       {std::u16string(u"a"), std::u16string(u":"), std::u16string(u"="), std::u16string(u"a."),
+        std::u16string(u"password:"), std::u16string(u"\"")}) {
+    std::u16string text;
+    while (text.size() < 200000) text += unit;
+    auto found = find(text);
+    EXPECT_LE(found.size(), 1u) << toUtf8(unit);
+  }
+}
+
+}  // namespace
