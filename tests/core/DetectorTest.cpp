@@ -96,6 +96,7 @@ TEST(DetectorPhone, LookAlikes) {
                                {"lat 48.8566, 2.3522", {}},
                                {"0.20020811-1 and 0 160133733", {}},
                                {"Boston, MA 02110-1301, USA", {}},
+                               {"U+0069 0307 0301 and 0399 0308 0301", {}},
                            });
 }
 
@@ -171,6 +172,7 @@ TEST(DetectorIPv4, PositivesAndLookAlikes) {
                               {"01.2.3.4", {}},
                               {"127.0.0.1 and 0.0.0.0", {}},
                               {"1.2.3", {}},
+                              {"mask 255.255.255.0", {}},
                               {"// 23.2.2.1 construct/copy", {}},
                               {"gateway 10.0.0.1", {"10.0.0.1"}},
                           });
@@ -274,7 +276,9 @@ TEST(DetectorSecrets, PrivateKeyBlocks) {
               });
   // Nothing inside a key block is reported on its own.
   const auto findings = scan(
-      u"-----BEGIN EC PRIVATE KEY-----\n8.8.8.8 john@example.com\n-----END EC PRIVATE KEY-----");
+      u"-----BEGIN EC PRIVATE KEY-----\\nMHcCAQEEIBkg4LVWM9nuwNSk\\n8.8.8.8 "
+      u"john@example.com\n-----END "
+      u"EC PRIVATE KEY-----");
   ASSERT_EQ(findings.size(), 1u);
   EXPECT_EQ(findings[0].mask, u"Private key");
 }
@@ -320,6 +324,9 @@ TEST(DetectorUrls, PasswordsInWebUrlsAndInternalHosts) {
             std::vector<std::string>{"build01.internal:22"});
   EXPECT_EQ(internal("http://10.1.2.3/admin"), std::vector<std::string>{"http://10.1.2.3/admin"});
   EXPECT_EQ(internal("http://localhost:3000/"), std::vector<std::string>{});
+  EXPECT_EQ(internal("http://host:port/x and http://a/b/c"), std::vector<std::string>{});
+  EXPECT_EQ(internal("self.cache.private = 1; http://localhost.localdomain/"),
+            std::vector<std::string>{});
   EXPECT_EQ(internal("https://www.example.com/ and corp.example.org"), std::vector<std::string>{});
   EXPECT_EQ(internal("printer.local:631 and nas.home.lan"),
             (std::vector<std::string>{"printer.local:631", "nas.home.lan"}));
@@ -341,6 +348,7 @@ TEST(DetectorUserPath, PrefixOnly) {
                                   {"/home/$USER/x", {}},
                                   {"~/src and ~50%", {}},
                                   {"https://example.org/~alice/", {}},
+                                  {"route '/home/dashboard' and /home/index.js", {}},
                               });
 }
 
