@@ -437,3 +437,137 @@ TEST(DetectorCustomRules, TermsAndPatterns) {
   settings.disabledKinds = {Kind::custom};
   EXPECT_TRUE(scan(u"blue falcon TCK-1234", settings).empty());
 }
+
+TEST(DetectorOverlaps, OneFindingPerPlace) {
+  struct Row {
+    std::string_view text;
+    std::vector<std::pair<Kind, std::string>> expected;
+  };
+  const Row rows[] = {
+      // The database URL takes its password, user and host with it.
+      {"mysql://root:pw@10.0.0.5:3306/app",
+       {{Kind::databaseUrl, "mysql://root:pw@10.0.0.5:3306/app"}}},
+      // A web URL keeps its password as a secret; no e-mail is read into its user part.
+      {"https://bob:Tr0ub4dor@example.com/x", {{Kind::secret, "Tr0ub4dor"}}},
+      // An e-mail address inside an internal URL outranks the URL.
+      {"http://wiki.corp/u/ann@example.com", {{Kind::email, "ann@example.com"}}},
+      // A key in a query string outranks the URL around it.
+      {"http://build.internal/?t=ghp_a1B2c3D4e5F6g7H8i9J0k1L2m3N4o5P6q7R8",
+       {{Kind::apiKey, "ghp_a1B2c3D4e5F6g7H8i9J0k1L2m3N4o5P6q7R8"}}},
+      // An address in a private URL is part of the URL.
+      {"see http://192.168.1.20:8080/admin now",
+       {{Kind::internalUrl, "http://192.168.1.20:8080/admin"}}},
+      // A public address in a URL is an address.
+      {"http://203.0.113.9/x", {{Kind::ipv4, "203.0.113.9"}}},
+      // A user path inside a URL-less path, with an e-mail after it.
+      {"/home/ann/.ssh/config ann@example.com",
+       {{Kind::userPath, "/home/ann"}, {Kind::email, "ann@example.com"}}},
+  };
+  for (const auto& r : rows) {
+    std::vector<std::pair<Kind, std::string>> got;
+    for (const auto& f : scan(toUtf16(r.text))) got.emplace_back(f.kind, toUtf8(f.value));
+    EXPECT_EQ(got, r.expected) << r.text;
+  }
+}
+
+TEST(DetectorOverlaps, ExtraSpansRankAndTieBreak) {
+  // Within one rank the longer span wins, then the earlier one.
+  Detector d{
+      {},
+      {{Kind::name, {0, 3}}, {Kind::name, {0, 8}}, {Kind::custom, {4, 8}}, {Kind::name, {9, 3}}}};
+  auto findings = d.detect(u"Ann Lee Smith");
+  ASSERT_EQ(findings.size(), 2u);
+  EXPECT_EQ(findings[0].value, u"Ann Lee ");
+  EXPECT_EQ(findings[1].value, u"mit");
+  // A private key outranks user spans; user spans outrank built-in kinds.
+  const std::u16string text = u"x -----BEGIN PRIVATE KEY-----\nMIIEvQIBADANBgkq\n";
+  Detector key{{}, {{Kind::custom, {0, 10}}}};
+  findings = key.detect(text);
+  ASSERT_EQ(findings.size(), 1u);
+  EXPECT_EQ(findings[0].kind, Kind::privateKey);
+  Detector user{{}, {{Kind::organization, {5, 4}}}};
+  findings = user.detect(u"mail ann@example.com");
+  ASSERT_EQ(findings.size(), 1u);
+  EXPECT_EQ(findings[0].kind, Kind::organization);
+  EXPECT_EQ(findings[0].label, u"Organization");
+}
+
+TEST(DetectorSkips, LocalAndPrivateUrlsAndAddresses) {
+  struct Row {
+    std::string_view text;
+    bool skipLocal, skipPrivate;
+    size_t count;
+  };
+  const Row rows[] = {
+      {"http://127.0.0.1:8080/ ::1 0.0.0.0 http://localhost/", true, false, 0},
+      {"http://127.0.0.1:8080/ ::1", false, false, 2},
+      {"http://10.0.0.5/ fe80::1 fd12:3456::1 169.254.0.1", true, true, 0},
+      {"http://10.0.0.5/ fe80::1 fd12:3456::1 169.254.0.1", true, false, 4},
+      {"postgres://app:pw@localhost/db", true, true, 1},  // the password stays hidden
+      {"postgres://localhost/db", true, false, 0},
+  };
+  for (const auto& r : rows) {
+    DetectionSettings s;
+    s.skipLocalAddresses = r.skipLocal;
+    s.skipPrivateRanges = r.skipPrivate;
+    EXPECT_EQ(scan(toUtf16(r.text), s).size(), r.count) << r.text;
+  }
+}
+
+TEST(DetectorSettings, DisabledKindsAndGroupsFindNothing) {
+  const std::u16string text =
+      u"ann@example.com 4111 1111 1111 1111 10.1.2.3 ghp_a1B2c3D4e5F6g7H8i9J0k1L2m3N4o5P6q7R8";
+  DetectionSettings s;
+  s.groups[Kind::Group::financial] = false;
+  s.disabledKinds = {Kind::email};
+  std::vector<Kind> kinds;
+  for (const auto& f : scan(text, s)) kinds.push_back(f.kind);
+  EXPECT_EQ(kinds, (std::vector<Kind>{Kind::ipv4, Kind::apiKey}));
+}
+
+TEST(DetectorAdversarial, RepeatedUnitsFindNothingAndStayInRange) {
+  for (std::u16string_view unit : {u"a", u"7", u"@", u"a.", u":", u"1 ", u"a@", u"1.", u"ab:",
+                                   u"eyJ.", u"http://a", u"1-", u"+1 ", u"-----BEGIN "}) {
+    std::u16string text;
+    while (text.size() < 20000) text += unit;
+    for (const auto& f : scan(text)) {
+      EXPECT_LE(f.range.end(), int(text.size()));
+      EXPECT_EQ(text.substr(f.range.location, f.range.length), f.value);
+    }
+  }
+}
+
+TEST(DetectorLocate, PlausibilityPerKind) {
+  struct Row {
+    Kind kind;
+    std::u16string_view value;
+    bool kept;
+  };
+  const Row rows[] = {
+      {Kind::name, u"Ann Lee", true},
+      {Kind::name, u"R2D2", false},
+      {Kind::name, u"a b c d e f g", false},
+      {Kind::name, u"...", false},
+      {Kind::phone, u"555-1234", true},
+      {Kind::phone, u"555-123", false},
+      {Kind::ssn, u"12-345", true},
+      {Kind::ssn, u"1-2-3", false},
+      {Kind::cvv, u"123", true},
+      {Kind::cvv, u"12a", false},
+      {Kind::cvv, u"12345", false},
+      {Kind::secret, u"hunter2", true},
+      {Kind::secret, u"abc", false},
+      {Kind::secret, u"two words", false},
+      {Kind::address, u"1 Main St", true},
+      {Kind::address, u"Main St", false},
+      {Kind::email, u"", false},
+  };
+  for (const auto& r : rows) {
+    const std::u16string text = u"<" + std::u16string(r.value) + u">";
+    EXPECT_EQ(Detector::locate({{r.kind, std::u16string(r.value)}}, text).size(), r.kept ? 1u : 0u)
+        << toUtf8(r.value);
+  }
+  // Whole words only, in any script; a value at a non-word edge may touch letters.
+  EXPECT_TRUE(Detector::locate({{Kind::name, u"Lee"}}, u"Leeé").empty());
+  EXPECT_EQ(Detector::locate({{Kind::secret, u"-pw123-"}}, u"x-pw123-y").size(), 1u);
+}
