@@ -69,14 +69,13 @@ bool startsWith(std::u16string_view text, std::size_t pos, std::u16string_view p
 // Documentation keys ("AKIAIOSFODNN7EXAMPLE", "sk_live_xxxx…") are not secrets.
 bool placeholderBody(std::u16string_view body) {
   std::array<bool, 128> seen{};
-  int distinct = 0, letters = 0, digits = 0;
+  int distinct = 0, letters = 0;
   for (char16_t c : body) {
     if (c < 128 && !seen[c]) {
       seen[c] = true;
       ++distinct;
     }
     letters += alpha(c);
-    digits += digit(c);
   }
   if (distinct < 6) return true;
   std::u16string lower(body);
