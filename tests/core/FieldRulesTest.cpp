@@ -49,6 +49,15 @@ std::string dump(const std::vector<std::string>& all) {
   return s;
 }
 
+template <std::size_t N>
+void expectFound(const Case (&cases)[N]) {
+  for (const Case& c : cases) {
+    std::u16string text = toUtf16(c.text);
+    auto all = describe(text, find(text));
+    EXPECT_TRUE(has(all, c.expected)) << c.text << " -> " << dump(all);
+  }
+}
+
 // ---- the same value in every structured format -----------------------------
 
 TEST(FieldRules, FindsTheValueUnderItsKeyInEveryFormat) {
@@ -76,11 +85,7 @@ TEST(FieldRules, FindsTheValueUnderItsKeyInEveryFormat) {
       {"username=bob&password=hunter2!&remember=1", "secret:hunter2!"},
       {"username=bob&password=hunter2!&remember=1", "username:bob"},
   };
-  for (const Case& c : cases) {
-    std::u16string text = toUtf16(c.text);
-    auto all = describe(text, find(text));
-    EXPECT_TRUE(has(all, c.expected)) << c.text << " -> " << dump(all);
-  }
+  expectFound(cases);
 }
 
 TEST(FieldRules, FindsEachFieldKind) {
@@ -152,11 +157,7 @@ TEST(FieldRules, FindsEachFieldKind) {
        "medicalRecord:aspirin 81mg, atorvastatin 40mg"},
       {"Bank Account: 000123456789", "iban:000123456789"},
   };
-  for (const Case& c : cases) {
-    std::u16string text = toUtf16(c.text);
-    auto all = describe(text, find(text));
-    EXPECT_TRUE(has(all, c.expected)) << c.text << " -> " << dump(all);
-  }
+  expectFound(cases);
 }
 
 // ---- what must not be found --------------------------------------------------
@@ -323,11 +324,7 @@ TEST(FieldRules, FindsStreetAddressesInProse) {
        "address:350 5th Ave, Suite 3300, New York, NY 10118"},
       {"meet at 42 Wallaby Way", "address:42 Wallaby Way"},
   };
-  for (const Case& c : cases) {
-    std::u16string text = toUtf16(c.text);
-    auto all = describe(text, find(text));
-    EXPECT_TRUE(has(all, c.expected)) << c.text << " -> " << dump(all);
-  }
+  expectFound(cases);
   for (const char* c : {"version 2 Street Fighter", "took 12 Main steps", "at 10 Downing",
                         "It is 5 Stars Road show"}) {
     auto text = toUtf16(c);
@@ -358,3 +355,209 @@ TEST(FieldRules, PathologicalInputsEndAndFindNothing) {
 }
 
 }  // namespace
+
+// ---- shapes of values ------------------------------------------------------------
+
+// Values of one key: the value found (empty: nothing found).
+struct ShapeCase {
+  const char* value;
+  const char* found;
+};
+
+template <std::size_t N>
+void expectShapes(const char* prefix, const char* kind, const ShapeCase (&cases)[N]) {
+  for (const ShapeCase& c : cases) {
+    std::string line = std::string(prefix) + c.value;
+    std::u16string text = toUtf16(line);
+    auto all = describe(text, find(text));
+    if (*c.found) {
+      EXPECT_TRUE(has(all, std::string(kind) + ":" + c.found)) << line << " -> " << dump(all);
+    } else {
+      EXPECT_TRUE(all.empty()) << line << " -> " << dump(all);
+    }
+  }
+}
+
+TEST(FieldRules, DatesOfBirth) {
+  const ShapeCase cases[] = {
+      {"1990-04-12", "1990-04-12"},
+      {"1990/4/2", "1990/4/2"},
+      {"12.04.1990", "12.04.1990"},
+      {"04/12/90", "04/12/90"},
+      {"31/12/1990", "31/12/1990"},
+      {"12-Apr-1990", "12-Apr-1990"},
+      {"12th of April 1990", "12th of April 1990"},
+      {"Apr. 12 1990", "Apr. 12 1990"},
+      {"19900412", "19900412"},
+      {"1990-04-12T00:00:00Z", "1990-04-12T00:00:00Z"},
+      {"1990-04-12 (age 34)", "1990-04-12"},
+      {"1990-13-12", ""},     // no 13th month
+      {"1990-04-32", ""},     // no 32nd day
+      {"13/13/1990", ""},     // neither day-month nor month-day
+      {"1850-04-12", ""},     // before anyone alive
+      {"1990", ""},           // a year alone
+      {"1.2.3.4", ""},        // a version
+      {"1990-04-12-01", ""},  // a longer run
+      {"April 1990", ""},     // no day
+      {"12:30:45", ""},       // a time
+  };
+  expectShapes("dob: ", "birthDate", cases);
+}
+
+TEST(FieldRules, PhonesUnderALabel) {
+  const ShapeCase cases[] = {
+      {"5551234567", "5551234567"},
+      {"+1 (555) 123-4567", "+1 (555) 123-4567"},
+      {"555.123.4567 ext. 89", "555.123.4567 ext. 89"},
+      {"+44 20 7946 0958", "+44 20 7946 0958"},
+      {"020 7946 0958 (office)", "020 7946 0958"},
+      {"123456", ""},            // too short
+      {"1234567890123456", ""},  // too long
+      {"2024-01-15", ""},        // a date
+      {"none", ""},
+      {"555-1234abc", ""},  // inside a word
+  };
+  expectShapes("Phone: ", "phone", cases);
+}
+
+TEST(FieldRules, PersonNames) {
+  const ShapeCase cases[] = {
+      {"Ada Lovelace", "Ada Lovelace"},
+      {"Ludwig van Beethoven", "Ludwig van Beethoven"},
+      {"J. R. R. Tolkien", "J. R. R. Tolkien"},
+      {"Mary-Jane O'Neil", "Mary-Jane O'Neil"},
+      {"Sean McDonald", "Sean McDonald"},
+      {"JOHN SMITH", "JOHN SMITH"},
+      {"Zoë Ångström", "Zoë Ångström"},
+      {"Ada Lovelace, CTO", "Ada Lovelace"},
+      {"ada lovelace", ""},                       // not capitalised
+      {"Ada Lovelace2", ""},                      // a digit
+      {"Ada", "Ada"},                             // one word under "Patient"
+      {"The Analytical Engine", ""},              // a stop word
+      {"Acme Corp", ""},                          // an organisation
+      {"One Two Three Four Five Six Seven", ""},  // a heading
+      {"iPhone User", ""},
+      {"CI", ""},  // one all-capital word
+  };
+  expectShapes("Patient: ", "name", cases);
+}
+
+TEST(FieldRules, SecretsByKeyStrength) {
+  struct SecretCase {
+    const char* text;
+    bool found;
+  };
+  const SecretCase cases[] = {
+      {"password: abcd", true},    // a password key takes any real value
+      {"password: abc", false},    // too short to be one
+      {"token: abcdefgh", false},  // "token" also names things: it must look random
+      {"token: ab12cd34ef", true},
+      {"auth: required", false},
+      {"auth: user:Pa55word", true},
+      {"session: Ab3dEf9hIj", true},
+      {"credentials: include", false},
+      {"secret: true", false},
+      {"secret: 12345678", true},
+      {"password: -----BEGIN RSA PRIVATE KEY-----", false},  // the private-key rule's
+      {"password = getpass()", false},
+      {"password = process.env.DB_PASSWORD", false},
+      {"password = \"%s\"", false},
+      {"password: {{ .Values.db.password }}", false},
+      {"password: !vault |", false},
+      {"next_page_token: Ab3dEf9hIj", false},
+      {"cancellationToken: ct", false},
+  };
+  for (const auto& c : cases) {
+    auto text = toUtf16(c.text);
+    auto all = describe(text, find(text));
+    bool secret = false;
+    for (const auto& a : all) secret = secret || a.rfind("secret:", 0) == 0;
+    EXPECT_EQ(secret, c.found) << c.text << " -> " << dump(all);
+  }
+}
+
+TEST(FieldRules, KeysCompareWithoutCaseOrSeparators) {
+  const Case cases[] = {
+      {"DATE_OF_BIRTH=1990-04-12", "birthDate:1990-04-12"},
+      {"dateOfBirth: 1990-04-12", "birthDate:1990-04-12"},
+      {"date-of-birth: 1990-04-12", "birthDate:1990-04-12"},
+      {"Date Of Birth: 1990-04-12", "birthDate:1990-04-12"},
+      {"D.O.B.: 1990-04-12", "birthDate:1990-04-12"},
+      {R"({"user.profile.dob": "1990-04-12"})", "birthDate:1990-04-12"},
+      {"patient.dob: 1990-04-12", "birthDate:1990-04-12"},
+      {"user[dob]=1990-04-12", "birthDate:1990-04-12"},
+      {"POSTGRES_PASSWORD=Pg-2024-secret", "secret:Pg-2024-secret"},
+      {"mysqlRootPassword: Pg-2024-secret", "secret:Pg-2024-secret"},
+      {"Emergency Contact Phone: 555-201-7788", "phone:555-201-7788"},
+      {"Mother's Maiden Name: Smith", "name:Smith"},
+      {"Driver’s Licence Number: S530-4607-1234", "driverLicense:S530-4607-1234"},
+      {"Passwort: Geheim123!", "secret:Geheim123!"},
+  };
+  expectFound(cases);
+}
+
+TEST(FieldRules, IdentityNumbers) {
+  const Case found[] = {
+      {"SSN: 123456789", "ssn:123456789"},
+      {"Tax ID: 12-3456789", "ssn:12-3456789"},
+      {"NRIC: S1234567D", "ssn:S1234567D"},
+      {"Passport: 533380006", "passport:533380006"},
+      {"DL#: D1234567", "driverLicense:D1234567"},
+      {"Customer No: CUST-00123", "identifier:CUST-00123"},
+      {"member_id: 88231", "identifier:88231"},
+  };
+  expectFound(found);
+  const char* notFound[] = {
+      "SSN: 666123456",        // area 666 is never issued
+      "SSN: 123006789",        // group 00
+      "ssn: 12345",            // too short
+      "Passport: ABCDEFGH",    // no digit
+      "Passport: 2031-05-01",  // an expiry date
+      "member_id: ab",        "customer_id: acme",
+  };
+  for (const char* c : notFound) {
+    auto text = toUtf16(c);
+    EXPECT_TRUE(find(text).empty()) << c << " -> " << dump(describe(text, find(text)));
+  }
+}
+
+TEST(FieldRules, Amounts) {
+  const ShapeCase cases[] = {
+      {"$85,000", "$85,000"},
+      {"85000", "85000"},
+      {"EUR 4.500,00", "EUR 4.500,00"},
+      {"85k", "85k"},
+      {"1,200 USD", "1,200 USD"},
+      {"£1,200.50 per month", "£1,200.50"},
+      {"0", ""},
+      {"competitive", ""},
+  };
+  expectShapes("Salary: ", "financialRecord", cases);
+}
+
+TEST(FieldRules, RecordsNeedTheirContextNearby) {
+  std::string far = "department: Payroll\n";
+  far += std::string(2000, ' ') + "\ntitle: Senior Accountant\n";
+  auto farText = toUtf16(far);
+  EXPECT_EQ(describe(farText, find(farText)), std::vector<std::string>{"employmentRecord:Payroll"})
+      << "a department far away makes no employee record of a title";
+
+  auto medical = toUtf16("{\"patient_id\": \"P-1001\",\n \"condition\": \"asthma\"}");
+  EXPECT_TRUE(has(describe(medical, find(medical)), "medicalRecord:asthma"));
+  auto plain = toUtf16("{\"condition\": \"new\", \"price\": 12}");
+  EXPECT_TRUE(find(plain).empty());
+}
+
+TEST(FieldRules, ArraysAndQueryValues) {
+  auto arr = toUtf16(R"({"phones": ["555-201-7788", 5552017789]})");
+  auto found = find(arr);
+  ASSERT_EQ(found.size(), 2u) << dump(describe(arr, found));
+  EXPECT_FALSE(found[0].jsonNumber);
+  EXPECT_TRUE(found[1].jsonNumber);
+
+  auto url = toUtf16("https://x.example/cb?code=1&access_token=Ab3dEf9hIj#state=2 next");
+  EXPECT_EQ(describe(url, find(url)), std::vector<std::string>{"secret:Ab3dEf9hIj"});
+
+  auto escaped = toUtf16(R"({"password": "a\"b\\c9xyz"})");
+  EXPECT_EQ(describe(escaped, find(escaped)), std::vector<std::string>{R"(secret:a\"b\\c9xyz)"});
+}
