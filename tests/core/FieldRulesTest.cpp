@@ -105,6 +105,9 @@ TEST(FieldRules, FindsEachFieldKind) {
        "secret:wJalrXUtnFEMI/K7MDENG/bPxRfiCYEXAMPLEKEY"},
       {"clientSecret: 'Zx81-kkq_PLm'", "secret:Zx81-kkq_PLm"},
       {"https://alice:s3cr3tpw@git.example.com/repo.git", "secret:s3cr3tpw"},
+      {R"({"Default": "Server=db;Database=app;User Id=sa;Password=myPass;"})", "secret:myPass"},
+      {"https://b.s3.amazonaws.com/k?X-Amz-Expires=900&X-Amz-Signature=9f8e7d6c5b4a3f2e1d0c",
+       "secret:9f8e7d6c5b4a3f2e1d0c"},
       {R"({"pin": 4821})", "secret:4821"},
       // personal
       {R"({"full_name": "Mary-Jane O'Neil"})", "name:Mary-Jane O'Neil"},
