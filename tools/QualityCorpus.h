@@ -26,6 +26,7 @@ namespace clipvane::quality {
 struct Gold {
   Kind kind;
   Range range;
+  bool freeText = false;  // no field name or label next to it (a signature, a sentence)
 };
 
 // A look-alike placed on purpose; any finding over it is a false positive.
@@ -85,6 +86,12 @@ class Doc {
     const int at = static_cast<int>(text_.size());
     text_ += toUtf16(value);
     gold_.push_back({kind, {at, static_cast<int>(text_.size()) - at}});
+    return *this;
+  }
+  // A value a careful reader marks though no field name or label stands by it.
+  Doc& markFree(Kind kind, std::string_view value) {
+    mark(kind, value);
+    gold_.back().freeText = true;
     return *this;
   }
   Doc& neg(std::string tag, std::string_view value) {
@@ -174,6 +181,13 @@ inline std::string email(Rng& r) {
     default:
       local = f + l.substr(0, 1) + std::to_string(r.in(1970, 2005));
       break;
+  }
+  if (r.chance(4))
+    return local + "@" + r.pick({"müller-bau.de", "xn--mller-bau-beb.de", "café.fr"});
+  if (r.chance(4)) {
+    std::string shout = local + "@" + domain(r);
+    shout[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(shout[0])));
+    return shout;
   }
   return local + "@" + domain(r);
 }
@@ -725,8 +739,8 @@ inline std::string internalUrl(Rng& r) {
 }
 
 inline std::string userName(Rng& r) {
-  return r.pick(
-      {"alice", "bob", "jsmith", "mgarcia", "wchen", "priya", "lukas.m", "dev", "okafor"});
+  return r.pick({"alice", "bob", "jsmith", "mgarcia", "wchen", "priya", "lukas.m", "dev", "okafor",
+                 "runner"});
 }
 
 inline std::string userPathPrefix(Rng& r, std::string* tail) {
@@ -938,7 +952,7 @@ inline void sql(Doc& d, Rng& r) {
   d << "INSERT INTO customers (id, full_name, email, phone, created_at) VALUES\n";
   for (int i = 0; i < 3; ++i) {
     d << "  (" << std::to_string(r.in(1000, 9999)) << ", '";
-    d.mark(Kind::name, plainName(r)) << "', '";
+    d.markFree(Kind::name, plainName(r)) << "', '";
     d.mark(Kind::email, email(r)) << "', '";
     d.mark(Kind::phone, phone(r).text) << "', '";
     d.neg("timestamp", looks::date(r) + " " + looks::clock(r)) << "')" << (i < 2 ? ",\n" : ";\n");
@@ -1077,6 +1091,11 @@ inline void stackTrace(Doc& d, Rng& r) {
   d.mark(Kind::internalUrl, "jenkins.corp") << "', port=8080): Max retries exceeded with url: ";
   d << "/api/json\nSee ";
   d.mark(Kind::internalUrl, internalUrl(r)) << " for the run.\n";
+  if (r.chance(30)) {
+    d << "{\"level\":\"error\",\"file\":\"";
+    d.mark(Kind::userPath, "C:\\\\Users\\\\" + userName(r))
+        << "\\\\AppData\\\\Local\\\\app\\\\log.txt\"}\n";
+  }
   if (r.chance(50)) {
     d << "   at Acme.Billing.Program.Main() in ";
     const std::string u = userName(r);
@@ -1155,8 +1174,8 @@ inline void mail(Doc& d, Rng& r) {
   d.mark(Kind::phone, phone(r).text) << " any time before ";
   d.neg("time", std::to_string(r.in(1, 11)) + ":" + r.pick({"00", "30"}) + " pm")
       << ".\n\nBest regards,\n";
-  d.mark(Kind::name, name) << "\n";
-  d.mark(Kind::address, address(r)) << "\n";
+  d.markFree(Kind::name, name) << "\n";
+  d.markFree(Kind::address, address(r)) << "\n";
 }
 
 inline void ticket(Doc& d, Rng& r) {
@@ -1229,6 +1248,48 @@ inline void network(Doc& d, Rng& r) {
   d.mark(Kind::ipv6, ipv6(r)) << "/64 scope link\n1: lo: inet ";
   d.neg("loopback", "127.0.0.1") << "/8 scope host lo\n    inet6 ";
   d.neg("loopback", "::1") << "/128\n";
+}
+
+// Addresses in the forms tools print them: host and port, zone ids, brackets.
+inline void endpoints(Doc& d, Rng& r) {
+  d << "upstream connect error to ";
+  d.mark(Kind::ipv4, ipv4(r)) << ":" << std::to_string(r.in(1024, 65535)) << " (retry ";
+  d.neg("number", std::to_string(r.in(1, 5))) << "/5)\nlistening on [";
+  d.mark(Kind::ipv6, "2001:db8:" + hexGroup(r) + "::" + hexGroup(r)) << "]:443 and ";
+  d.mark(Kind::ipv6, "fe80::" + hexGroup(r) + ":" + hexGroup(r) + "%eth0")
+      << "\nPhysical Address. . . . . . : ";
+  std::string m;
+  for (int i = 0; i < 6; ++i) m += (i ? "-" : "") + r.chars("0123456789ABCDEF", 2);
+  m[1] = '0';
+  d.mark(Kind::macAddress, m) << "\nOS build ";
+  d.neg("version",
+        "10.0." + std::to_string(r.in(17763, 22631)) + "." + std::to_string(r.in(100, 4000)))
+      << ", node ";
+  d.neg("version", "v" + looks::version(r)) << ", Python ";
+  d.neg("version", "3." + std::to_string(r.in(8, 13)) + "." + std::to_string(r.in(0, 12)))
+      << "\nssh ";
+  d.mark(Kind::internalUrl, r.pick({"build01.corp", "db-replica.internal", "nas.lan"}))
+      << " uptime\n";
+}
+
+// A cloud service-account file: the key block sits in a JSON string with its
+// line ends escaped.
+inline void serviceAccount(Doc& d, Rng& r) {
+  std::string key = "-----BEGIN PRIVATE KEY-----\\n";
+  for (int i = r.in(3, 8); i > 0; --i)
+    key += r.chars("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/", 64) + "\\n";
+  key += "-----END PRIVATE KEY-----";
+  d << "{\n  \"type\": \"service_account\",\n  \"project_id\": \"acme-prod-" << r.digits(6)
+    << "\",\n  \"private_key\": \"";
+  d.mark(Kind::privateKey, key) << "\\n\",\n  \"client_email\": \"";
+  d.mark(Kind::email, "deployer@acme-prod-" + r.digits(6) + ".iam.gserviceaccount.com")
+      << "\",\n  \"token_uri\": \"https://oauth2.googleapis.com/token\"\n}\n";
+  if (r.chance(50)) {
+    d << "[default]\naws_access_key_id = ";
+    d.mark(Kind::apiKey, "AKIA" + r.chars("ABCDEFGHIJKLMNOPQRSTUVWXYZ234567", 16))
+        << "\naws_secret_access_key = ";
+    d.mark(Kind::secret, r.chars(std::string(kAlnum) + "+/", 40)) << "\nregion = eu-west-1\n";
+  }
 }
 
 inline void keyPaste(Doc& d, Rng& r) {
@@ -1353,15 +1414,15 @@ inline void proseNames(Doc& d, Rng& r) {
   switch (r.in(0, 3)) {
     case 0:
       d << "Thanks for your help today!\n\nKind regards,\n";
-      d.mark(Kind::name, fullName(r)) << "\nAccount Manager, ";
-      d.mark(Kind::organization,
-             r.pick({"Northwind Traders Ltd.", "Acme Logistics GmbH", "Blue Harbor Health"}))
+      d.markFree(Kind::name, fullName(r)) << "\nAccount Manager, ";
+      d.markFree(Kind::organization,
+                 r.pick({"Northwind Traders Ltd.", "Acme Logistics GmbH", "Blue Harbor Health"}))
           << "\n";
       break;
     case 1:
       d << "Meeting notes: ";
-      d.mark(Kind::name, fullName(r)) << " will send the contract to ";
-      d.mark(Kind::name, fullName(r)) << " by Friday.\n";
+      d.markFree(Kind::name, fullName(r)) << " will send the contract to ";
+      d.markFree(Kind::name, fullName(r)) << " by Friday.\n";
       break;
     case 2:
       d << "Dear Dr. ";
@@ -1629,7 +1690,7 @@ inline void lookAlikes(Doc& d, Rng& r) {
 // Pattern values in written forms around odd neighbours (text edges,
 // punctuation, non-ASCII letters, brackets).
 inline void edges(Doc& d, Rng& r) {
-  const int which = r.in(0, 7);
+  const int which = r.in(0, 12);
   Kind kind = Kind::email;
   std::string value;
   switch (which) {
@@ -1653,6 +1714,21 @@ inline void edges(Doc& d, Rng& r) {
       break;
     case 6:
       kind = Kind::ssn, value = ssn(r);
+      break;
+    case 7:
+      kind = Kind::apiKey, value = apiKey(r).text;
+      break;
+    case 8:
+      kind = Kind::databaseUrl, value = databaseUrl(r);
+      break;
+    case 9:
+      kind = Kind::internalUrl, value = internalUrl(r);
+      break;
+    case 10:
+      kind = Kind::userPath, value = "/home/" + userName(r);
+      break;
+    case 11:
+      kind = Kind::privateKey, value = privateKey(r);
       break;
     default:
       kind = Kind::macAddress, value = mac(r);
@@ -1726,6 +1802,8 @@ inline const std::vector<Genre>& allGenres() {
       {"finance", finance, 2},
       {"network", network, 2},
       {"private-key", keyPaste, 2},
+      {"endpoints", endpoints, 3},
+      {"service-account", serviceAccount, 2},
       {"fields", fields, 10},
       {"look-alikes", lookAlikes, 10},
       {"edges", edges, 8},
