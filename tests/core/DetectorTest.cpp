@@ -181,6 +181,28 @@ TEST(DetectorIPv4, PositivesAndLookAlikes) {
                               {"mask 255.255.255.0", {}},
                               {"// 23.2.2.1 construct/copy", {}},
                               {"gateway 10.0.0.1", {"10.0.0.1"}},
+                              // Small numbers: an address only where something says so.
+                              {"nameserver 8.8.4.4", {"8.8.4.4"}},
+                              {"ping 1.0.0.1", {"1.0.0.1"}},
+                              {"ip: 4.2.2.2", {"4.2.2.2"}},
+                              {"from 3.5.17.22 port 22", {"3.5.17.22"}},
+                              {"Host: 1.2.3.4", {"1.2.3.4"}},
+                              {"{\"remote_addr\": \"5.6.7.8\"}", {"5.6.7.8"}},
+                              {"X-Real-IP:1.2.3.4", {"1.2.3.4"}},
+                              {"see 1.2.3.4:8080 and 3.5.17.0/24", {"1.2.3.4", "3.5.17.0"}},
+                              {"9.9.9.9", {"9.9.9.9"}},
+                              {"8.8.4.4", {}},
+                              {"see 1.2.3.4:8.2", {}},
+                              {"table 1.2.3.4/52", {}},
+                              {"server version 1.2.3.4", {}},
+                              {"host firmware 2.1.0.3:", {}},
+                              {"ssh 1.2.3.4.5", {}},
+                              {"ip v1.2.3.4", {}},
+                              {"upgrade from 1.2.3.4 to 1.2.4.0", {}},
+                              {"from the 1.2.3.4 release", {}},
+                              {"- Upgraded OpenSSL to 2.3.6.29", {}},
+                              {"bump libfoo from 1.2.3.4", {}},
+                              {"to: 4.1.2.3 then", {"4.1.2.3"}},
                           });
 }
 
@@ -462,8 +484,23 @@ TEST(DetectorOverlaps, OneFindingPerPlace) {
        {{Kind::databaseUrl, "mysql://root:pw@10.0.0.5:3306/app"}}},
       // A web URL keeps its password as a secret; no e-mail is read into its user part.
       {"https://bob:Tr0ub4dor@example.com/x", {{Kind::secret, "Tr0ub4dor"}}},
-      // An e-mail address inside an internal URL outranks the URL.
-      {"http://wiki.corp/u/ann@example.com", {{Kind::email, "ann@example.com"}}},
+      // An internal or database URL holding an e-mail address is one finding: the
+      // address alone would leave the internal host in the paste.
+      {"http://jira.corp.local/secure/ViewProfile?name=bob@example.com",
+       {{Kind::internalUrl, "http://jira.corp.local/secure/ViewProfile?name=bob@example.com"}}},
+      {"https://wiki.intranet/users/ann@corp.example/profile",
+       {{Kind::internalUrl, "https://wiki.intranet/users/ann@corp.example/profile"}}},
+      {"wiki.corp/u/ann@example.com", {{Kind::internalUrl, "wiki.corp/u/ann@example.com"}}},
+      {"mongodb://db.example.com/app?owner=ann@example.com",
+       {{Kind::databaseUrl, "mongodb://db.example.com/app?owner=ann@example.com"}}},
+      // In a public URL the address stays an address.
+      {"https://example.org/u/ann@example.com", {{Kind::email, "ann@example.com"}}},
+      // A key in the same URL still outranks it, and the address beside the key is kept.
+      {"http://build.internal/?u=ann@example.com&t=ghp_a1B2c3D4e5F6g7H8i9J0k1L2m3N4o5P6q7R8",
+       {{Kind::email, "ann@example.com"},
+        {Kind::apiKey, "ghp_a1B2c3D4e5F6g7H8i9J0k1L2m3N4o5P6q7R8"}}},
+      // An address running past the end of the URL: the ranking stays as it was.
+      {"http://wiki.corp/u/x'ann@example.com", {{Kind::email, "x'ann@example.com"}}},
       // A key in a query string outranks the URL around it.
       {"http://build.internal/?t=ghp_a1B2c3D4e5F6g7H8i9J0k1L2m3N4o5P6q7R8",
        {{Kind::apiKey, "ghp_a1B2c3D4e5F6g7H8i9J0k1L2m3N4o5P6q7R8"}}},
