@@ -275,6 +275,9 @@ TEST(DetectorSecrets, IssuerShapedKeys) {
       "SflKxwRJSMeKKF2QT4fwpMeJf36POk6yJV_adQssw5c";
   expectTable(Kind::apiKey, {
                                 {"token " + ghp, {ghp}},
+                                // "your" inside the random part is chance, not a placeholder.
+                                {"token ghp_8xzf93CmSpxVYOurFd30LBKs15p73hRdEphI",
+                                 {"ghp_8xzf93CmSpxVYOurFd30LBKs15p73hRdEphI"}},
                                 {"AWS_ACCESS_KEY_ID=" + aws + "\n", {aws}},
                                 {"key: \"" + google + "\"", {google}},
                                 {stripe, {stripe}},
@@ -290,6 +293,7 @@ TEST(DetectorSecrets, KeyLookAlikes) {
   expectTable(Kind::apiKey, {
                                 {"AKIAIOSFODNN7EXAMPLE", {}},
                                 {"sk_live_xxxxxxxxxxxxxxxxxxxxxxxx", {}},
+                                {"ghp_your_token_here_0123456789abcdefghij", {}},
                                 {"ghp_123", {}},
                                 {"ghp_a1B2c3D4e5F6g7H8i9J0k1L2m3N4o5P6q7R8x", {}},  // too long
                                 {"sk-this-is-not-a-key-at-all", {}},
