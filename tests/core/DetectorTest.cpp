@@ -48,6 +48,16 @@ TEST(DetectorEmail, Positives) {
                   {"mailto:bob@example.com", {"bob@example.com"}},
                   {"联系john@example.cn谢谢", {"john@example.cn"}},
                   {"Grüße: max@firma.de.", {"max@firma.de"}},
+                  // Letters of any script; scripts without spaces end at a change of script.
+                  {"josé@exämple.de, ok", {"josé@exämple.de"}},
+                  {"mail 用户@例子.广告。", {"用户@例子.广告"}},
+                  {"Пишите: иван.петров@пример.рф.", {"иван.петров@пример.рф"}},
+                  {"QQ邮箱123456@qq.com谢谢", {"123456@qq.com"}},
+                  {"(jose\u0301@example.com)", {"jose\u0301@example.com"}},
+                  {"info@xn--mller-kva.de and a@example.xn--p1ai",
+                   {"info@xn--mller-kva.de", "a@example.xn--p1ai"}},
+                  {"ssh into it, then email ops@example.com", {"ops@example.com"}},
+                  {"mail -s hi bob@example.com", {"bob@example.com"}},
               });
 }
 
@@ -61,6 +71,12 @@ TEST(DetectorEmail, LookAlikes) {
                                {"postgres://admin:pw@db.example.com/app", {}},
                                {"https://user:secret@example.com/", {}},
                                {"john..doe@example.com", {}},
+                               // Remote logins name an account on a machine.
+                               {"ssh ubuntu@ec2-3-4-5-6.compute-1.amazonaws.com", {}},
+                               {"$ ssh -i key.pem -p 2222 admin@bastion.example.net 'ls'", {}},
+                               {"scp f user@host.example.com:/path", {}},
+                               {"sftp backup@files.example.org", {}},
+                               {"/usr/bin/ssh -J jump@a.example.com deploy@b.example.com", {}},
                            });
 }
 
@@ -376,6 +392,25 @@ TEST(DetectorUrls, PasswordsInWebUrlsAndInternalHosts) {
             std::vector<std::string>{});
 }
 
+TEST(DetectorUrls, RemoteLoginsAreInternalHostsOrNothing) {
+  const auto kindsAndValues = [](std::string_view text) {
+    std::vector<std::pair<Kind, std::string>> out;
+    for (const auto& f : scan(toUtf16(text))) out.emplace_back(f.kind, toUtf8(f.value));
+    return out;
+  };
+  using Out = std::vector<std::pair<Kind, std::string>>;
+  EXPECT_EQ(kindsAndValues("ssh admin@build01.corp uptime"),
+            (Out{{Kind::internalUrl, "admin@build01.corp"}}));
+  EXPECT_EQ(kindsAndValues("git clone git@gitlab.internal:team/app.git"),
+            (Out{{Kind::internalUrl, "git@gitlab.internal"}}));
+  EXPECT_EQ(kindsAndValues("rsync -av ./ deploy@nas.lan:/volume1/backup"),
+            (Out{{Kind::internalUrl, "deploy@nas.lan"}}));
+  EXPECT_EQ(kindsAndValues("ssh ubuntu@ec2-3-4-5-6.compute-1.amazonaws.com"), Out{});
+  EXPECT_EQ(kindsAndValues("ssh root@10.0.0.5"), (Out{{Kind::ipv4, "10.0.0.5"}}));
+  // Written to as a mailbox, an internal domain's address stays an address.
+  EXPECT_EQ(kindsAndValues("mail ann@build01.corp"), (Out{{Kind::email, "ann@build01.corp"}}));
+}
+
 TEST(DetectorUserPath, PrefixOnly) {
   expectTable(Kind::userPath, {
                                   {"/home/alice/src/app.py", {"/home/alice"}},
@@ -438,6 +473,13 @@ TEST(DetectorRanges, Utf16AndValueEqualsRange) {
   ASSERT_EQ(findings.size(), 2u);
   for (const auto& f : findings) EXPECT_EQ(text.substr(f.range.location, f.range.length), f.value);
   EXPECT_EQ(findings[0].range.location, 10);
+
+  // An address with letters outside the basic plane: offsets count UTF-16 units.
+  const std::u16string cjk = u"看 𠮷野@例子.日本。";
+  const auto address = scan(cjk);
+  ASSERT_EQ(address.size(), 1u);
+  EXPECT_EQ(address[0].range, (Range{2, 9}));
+  EXPECT_EQ(address[0].value, u"𠮷野@例子.日本");
 }
 
 TEST(DetectorLocate, TrimsChecksAndFindsWholeWords) {
