@@ -23,6 +23,7 @@ TEST(Masks, PreviewsPerKind) {
       {Kind::ipv4, u"10.1.2.3", u"10.x.x.x"},
       {Kind::ipv6, u"2001:db8::1", u"2001…"},
       {Kind::macAddress, u"00:1A:2B:3C:4D:5E", u"00:1A:2B:xx:xx:xx"},
+      {Kind::macAddress, u"001a2b3c4d5e", u"001a2bxxxxxx"},
       {Kind::privateKey, u"-----BEGIN RSA PRIVATE KEY-----", u"Private key"},
       {Kind::apiKey, u"ghp_a1B2c3D4e5F6g7H8i9J0k1L2m3N4o5P6a1b2", u"ghp_…a1b2"},
       {Kind::apiKey, u"AKIA1234", u"AKIA…"},
