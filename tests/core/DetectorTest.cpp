@@ -164,18 +164,34 @@ TEST(DetectorPhone, LookAlikes) {
 }
 
 TEST(DetectorCard, Positives) {
-  expectTable(Kind::card, {
-                              {"4111111111111111", {"4111111111111111"}},
-                              {"card 4111 1111 1111 1111.", {"4111 1111 1111 1111"}},
-                              {"5500-0000-0000-0004", {"5500-0000-0000-0004"}},
-                              {"Amex 3782 822463 10005", {"3782 822463 10005"}},
-                              {R"({"pan":"6011000990139424"})", {"6011000990139424"}},
-                              {"ann,4111111111111111,12,2027", {"4111111111111111"}},
-                              {"4111 1111 1111 1111 12/28", {"4111 1111 1111 1111"}},
-                              {"Visa 4222 2222 2222 2 and 0x7f 2221000000000009",
-                               {"4222 2222 2222 2", "2221000000000009"}},
-                              {"ISBN 978-3-16-148410-0 3782-822463-10005", {"3782-822463-10005"}},
-                          });
+  expectTable(Kind::card,
+              {
+                  {"4111111111111111", {"4111111111111111"}},
+                  {"card 4111 1111 1111 1111.", {"4111 1111 1111 1111"}},
+                  {"5500-0000-0000-0004", {"5500-0000-0000-0004"}},
+                  {"Amex 3782 822463 10005", {"3782 822463 10005"}},
+                  {R"({"pan":"6011000990139424"})", {"6011000990139424"}},
+                  {"ann,4111111111111111,12,2027", {"4111111111111111"}},
+                  {"4111 1111 1111 1111 12/28", {"4111 1111 1111 1111"}},
+                  {"Visa 4222 2222 2222 2 and 0x7f 2221000000000009",
+                   {"4222 2222 2222 2", "2221000000000009"}},
+                  {"ISBN 978-3-16-148410-0 3782-822463-10005", {"3782-822463-10005"}},
+                  // Each issuer's grouping, with blanks and hyphens.
+                  {"Maestro 5011 5026 4867 4894 ok", {"5011 5026 4867 4894"}},
+                  {"Diners 3056-930902-5904", {"3056-930902-5904"}},
+                  {"Visa 4111 1111 1111 1111 110", {"4111 1111 1111 1111 110"}},
+                  {"UnionPay 6212-3456-7890-1234-569", {"6212-3456-7890-1234-569"}},
+                  {"JCB 3530 1113 3330 0000", {"3530 1113 3330 0000"}},
+                  // JCB's 15-digit 2131/1800, test ranges 35xx, 12-digit Maestro.
+                  {"213100000000001 and 180000000000002", {"213100000000001", "180000000000002"}},
+                  {"card: 3500123456789014", {"3500123456789014"}},
+                  {"Maestro 501800000009, 5612 3456 7890", {"501800000009", "5612 3456 7890"}},
+                  // Labels and scripts written without blanks, escaped line ends.
+                  {"card #4111111111111111", {"4111111111111111"}},
+                  {"Nr.4111111111111111", {"4111111111111111"}},
+                  {"卡号4111111111111111，谢谢", {"4111111111111111"}},
+                  {R"({"note":"paid with\n4111 1111 1111 1111"})", {"4111 1111 1111 1111"}},
+              });
 }
 
 TEST(DetectorCard, LookAlikes) {
@@ -189,6 +205,13 @@ TEST(DetectorCard, LookAlikes) {
                               {"4111-1111 1111-1111", {}},                // mixed separators
                               {"1700000000000", {}},                      // timestamp
                               {"IBAN: IE12 FLTR 5909 3009 9826 82", {}},  // the account's digits
+                              {"Order #5051672621677 shipped", {}},
+                              {"ticket #4111111111111111", {}},
+                              {"411111111117", {}},  // twelve digits: Maestro only
+                              {"541234567892", {}},  // …and not Mastercard
+                              {"code points 6020 6023 6024 6025", {}},
+                              {"5612 3456 7890 1235", {}},  // not its first twelve digits either
+                              {"&#4111111111111111;", {}},
                           });
 }
 
@@ -205,6 +228,10 @@ TEST(DetectorIban, PositivesAndLookAlikes) {
                   {"XX89370400440532013000", {}},  // no such country
                   {"GB47366312450450588306", {}},  // GB needs a bank code in letters
                   {"DE89370400440532013000X", {}},
+                  {"iban de89370400440532013000.", {"de89370400440532013000"}},
+                  {"de89 3704 0044 0532 0130 00", {"de89 3704 0044 0532 0130 00"}},
+                  {"De89370400440532013000", {}},  // mixed case
+                  {"口座DE89370400440532013000です", {"DE89370400440532013000"}},
               });
 }
 
@@ -220,6 +247,15 @@ TEST(DetectorSsn, PositivesAndLookAlikes) {
                              {"123456789", {}},
                              {"1123-45-6789", {}},
                              {"123-45-67890", {}},
+                             // Blanks for hyphens, only as three groups standing alone.
+                             {"SSN 078 05 1121.", {"078 05 1121"}},
+                             {"my social is 078 05 1121", {"078 05 1121"}},
+                             {"社会保障番号123-45-6789です", {"123-45-6789"}},
+                             {"000 12 3456", {}},
+                             {"call 555 123 45 6789", {}},
+                             {"12 345 67 8901", {}},
+                             {"078 05 1121 22", {}},
+                             {"1,234 56 7890", {}},
                          });
 }
 
@@ -364,6 +400,43 @@ TEST(DetectorSecrets, IssuerShapedKeys) {
                             });
 }
 
+TEST(DetectorSecrets, MoreIssuers) {
+  const std::vector<std::string> keys = {
+      "xoxe.xoxp-1-nQvWys81vp7hB1dx8PpD5KHXe3PYiGkPAuNaRL63xYKwzEInncIIA3ANxN9K",
+      "glpat-3KSU9Mi4roNL89sM995YTBXaK7J.01.0i1k5ab2c",
+      "pypi-AgEIcHlwaS5vcmchIqmArIntn9oX98WHgCtzC1uwB5FXZPf7stg7NvlE3LaruSrjLnonWKTn9UG",
+      "ATATT3xFfGF0KzEesg61SHE_qaQQ0NV3vTH1lS6V6-o9jl8zSOwW_rXL-iuItEnuj-hlrWB8gpj7ktsjs0sW5uqSVZu9"
+      "kK1V1miDZU4XcXF8cVGROoX9YE17swJaevAszj0OvEmMlrltQ10v7SUw9ZRLsAwNpSpw23=1A2B3C4D",
+      "sq0atp-OfSetYY926KmmQvTfQaBU8",
+      "dapi9f94f03e7914c0f87f17f8499ff30499-2",
+      "key-a90ebb4108e360ddfcfc69e290d9f945",
+      "7123456789:AA9_qT2GIdiKIDq2Iz-GPPcORl4TXX0UIbF",
+      "ODEyMzQ1Njc4OTAxMjM0NTY3.jGqYvE.RDkkHvZ4nIAbFUrmffW8pX6DIsSJkorgS68jjn",
+      "ya29.a0keE9EsvoHC68TPpl6eUEZDdKzunX7ukI7UeWaF3iA7H50VFEsMJe-L8GfG_y",
+      "https://discord.com/api/webhooks/1234567890/AbCdEfGhIjKlMnOpQrStUvWx",
+  };
+  for (const auto& key : keys) {
+    EXPECT_EQ(valuesOf(Kind::apiKey, "token=" + key + "\n"), std::vector<std::string>{key}) << key;
+    EXPECT_EQ(valuesOf(Kind::apiKey, "{\"key\": \"" + key + "\"}"), std::vector<std::string>{key})
+        << key;
+  }
+  // A connection string's key is the value after its name.
+  const std::string account =
+      "chIegkRev6xWQCrKELP6ex79pNDxGT2cOK+bRwtelqsxwRtl3uEbXyIMEEXZZF+9sA28m2p77MYTUJvx8TgOjU==";
+  expectTable(Kind::apiKey,
+              {
+                  {"DefaultEndpointsProtocol=https;AccountName=acme;AccountKey=" + account +
+                       ";EndpointSuffix=core.windows.net",
+                   {account}},
+                  {"1234567:AA9_qT2GIdiKIDq2Iz-GPPcORl4TXX0UIbF", {}},  // bot ids have 8-10 digits
+                  {"ODEyMzQ1Njc4OTAxMjM0NTY3.jGqYv.RDkkHvZ4nIAbFUrmffW8pX6DIsSJkorgS68jjn", {}},
+                  {"TWFueSBoYW5kcyBtYWtlIGxpZ2h0.jGqYvE.RDkkHvZ4nIAbFUrmffW8pX6DIsSJkorgS68jjn",
+                   {}},  // the first part is no user id
+                  {"dapi9f94f03e7914c0f87f17f8499ff3049", {}},
+                  {"AccountKey=changeme;", {}},
+              });
+}
+
 TEST(DetectorSecrets, KeyLookAlikes) {
   expectTable(Kind::apiKey, {
                                 {"AKIAIOSFODNN7EXAMPLE", {}},
@@ -374,6 +447,13 @@ TEST(DetectorSecrets, KeyLookAlikes) {
                                 {"sk-this-is-not-a-key-at-all", {}},
                                 {"eyJub3QiOiJhIGhlYWRlciJ9.eyJhIjoxfQ.abc", {}},  // no "alg"
                                 {"eyJhbGciOiJub25lIn0", {}},                      // one part
+                                // Typed sequences and the issuers' documentation keys.
+                                {"ghp_1234567890abcdefghijklmnopqrstuvwxyz", {}},
+                                {"AKIA1234567890ABCDEF", {}},
+                                {"sk-1234567890abcdef1234567890abcdef", {}},
+                                {"sk_test_4eC39HqLyjWDarjtT1zdp7dc", {}},
+                                {"pk_test_TYooMQauvdEDq54NiTphI7jx", {}},
+                                {"key-00000000000000000000000000000000", {}},
                             });
 }
 
@@ -381,13 +461,23 @@ TEST(DetectorSecrets, PrivateKeyBlocks) {
   const std::string rsa =
       "-----BEGIN RSA PRIVATE KEY-----\nMIIEpAIBAAKCAQEA1c7+9z\n-----END RSA PRIVATE KEY-----";
   const std::string open = "-----BEGIN OPENSSH PRIVATE KEY-----\nb3BlbnNzaC1rZXk";  // no END
-  expectTable(Kind::privateKey,
-              {
-                  {"key:\n" + rsa + "\ndone", {rsa}},
-                  {"x " + open, {open}},
-                  {"-----BEGIN PUBLIC KEY-----\nMIIB\n-----END PUBLIC KEY-----", {}},
-                  {"-----BEGIN CERTIFICATE-----", {}},
-              });
+  expectTable(
+      Kind::privateKey,
+      {
+          {"key:\n" + rsa + "\ndone", {rsa}},
+          {"x " + open, {open}},
+          {"-----BEGIN PUBLIC KEY-----\nMIIB\n-----END PUBLIC KEY-----", {}},
+          {"-----BEGIN CERTIFICATE-----", {}},
+          // As pasted: CRLF line ends, indented in YAML, on one line.
+          {"-----BEGIN PRIVATE KEY-----\r\nMIIEvQIBADANBgkq\r\n-----END PRIVATE KEY-----\r\n",
+           {"-----BEGIN PRIVATE KEY-----\r\nMIIEvQIBADANBgkq\r\n-----END PRIVATE KEY-----"}},
+          {"key: |\n  -----BEGIN EC PRIVATE KEY-----\n  MHcCAQEEIBkg4LVWM9nu\n  -----END EC "
+           "PRIVATE KEY-----\nnext: 1",
+           {"-----BEGIN EC PRIVATE KEY-----\n  MHcCAQEEIBkg4LVWM9nu\n  -----END EC PRIVATE "
+            "KEY-----"}},
+          {"KEY=-----BEGIN DSA PRIVATE KEY----- MIIBuwIBAAKBgQ -----END DSA PRIVATE KEY-----",
+           {"-----BEGIN DSA PRIVATE KEY----- MIIBuwIBAAKBgQ -----END DSA PRIVATE KEY-----"}},
+      });
   // Nothing inside a key block is reported on its own.
   const auto findings = scan(
       u"-----BEGIN EC PRIVATE KEY-----\\nMHcCAQEEIBkg4LVWM9nuwNSk\\n8.8.8.8 "
@@ -395,6 +485,22 @@ TEST(DetectorSecrets, PrivateKeyBlocks) {
       u"EC PRIVATE KEY-----");
   ASSERT_EQ(findings.size(), 1u);
   EXPECT_EQ(findings[0].mask, u"Private key");
+}
+
+TEST(DetectorSecrets, PuttyKeyFiles) {
+  const std::string head =
+      "PuTTY-User-Key-File-2: ssh-rsa\nEncryption: none\nComment: rsa-key-20240101\n"
+      "Public-Lines: 1\nAAAAB3NzaC1yc2EAAAABJQAAAQEAhBq\nPrivate-Lines: 1\n"
+      "AAABAQCPbXq8Zr3Y2ue8mqEvTQ7XHlY\n";
+  const std::string file = head + "Private-MAC: 5d4a7bf04a3a0c3e9d3d5e52c1c8b0a4f7f0e7e1";
+  expectTable(Kind::privateKey, {
+                                    {"my key:\n" + file + "\nthanks", {file}},
+                                    {"cut short:\n" + head, {head}},
+                                    {"save it as PuTTY-User-Key-File-2 format", {}},
+                                });
+  // Nothing inside the file is reported on its own.
+  EXPECT_EQ(scan(toUtf16(file + " AKIAZ3MQW7PL2XK5RT4D")).size(), 2u);
+  EXPECT_EQ(scan(toUtf16(head + "AKIAZ3MQW7PL2XK5RT4D\n")).size(), 1u);
 }
 
 TEST(DetectorUrls, DatabaseUrlsAreOneFinding) {
