@@ -428,6 +428,9 @@ TEST(DetectorSecrets, MoreIssuers) {
       "ODEyMzQ1Njc4OTAxMjM0NTY3.jGqYvE.RDkkHvZ4nIAbFUrmffW8pX6DIsSJkorgS68jjn",
       "ya29.a0keE9EsvoHC68TPpl6eUEZDdKzunX7ukI7UeWaF3iA7H50VFEsMJe-L8GfG_y",
       "https://discord.com/api/webhooks/1234567890/AbCdEfGhIjKlMnOpQrStUvWx",
+      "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",
+      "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",
+      "NRAK-FD00EFMCLFEBW49QZ7XK2PLM4TR",
   };
   for (const auto& key : keys) {
     EXPECT_EQ(valuesOf(Kind::apiKey, "token=" + key + "\n"), std::vector<std::string>{key}) << key;
@@ -501,6 +504,11 @@ TEST(DetectorSecrets, PrivateKeyBlocks) {
            "PRIVATE KEY-----\nnext: 1",
            {"-----BEGIN EC PRIVATE KEY-----\n  MHcCAQEEIBkg4LVWM9nu\n  -----END EC PRIVATE "
             "KEY-----"}},
+          // The lines as string literals in code.
+          {"key = \"-----BEGIN RSA PRIVATE KEY-----\\n\" +\n    \"MIIEpAIBAAKCAQEA\\n\" +\n"
+           "    \"-----END RSA PRIVATE KEY-----\";",
+           {"-----BEGIN RSA PRIVATE KEY-----\\n\" +\n    \"MIIEpAIBAAKCAQEA\\n\" +\n"
+            "    \"-----END RSA PRIVATE KEY-----"}},
           {"KEY=-----BEGIN DSA PRIVATE KEY----- MIIBuwIBAAKBgQ -----END DSA PRIVATE KEY-----",
            {"-----BEGIN DSA PRIVATE KEY----- MIIBuwIBAAKBgQ -----END DSA PRIVATE KEY-----"}},
       });
