@@ -506,6 +506,13 @@ TEST(DetectorSecrets, PrivateKeyBlocks) {
            "PRIVATE KEY-----\nnext: 1",
            {"-----BEGIN EC PRIVATE KEY-----\n  MHcCAQEEIBkg4LVWM9nu\n  -----END EC PRIVATE "
             "KEY-----"}},
+          // Commented out, quoted in a reply.
+          {"// -----BEGIN EC PRIVATE KEY-----\n// MHcCAQEEIBkg4LVWM9nu\n// -----END EC PRIVATE "
+           "KEY-----",
+           {"-----BEGIN EC PRIVATE KEY-----\n// MHcCAQEEIBkg4LVWM9nu\n// -----END EC PRIVATE "
+            "KEY-----"}},
+          {"> -----BEGIN PRIVATE KEY-----\n> MIIEvQIBADANBgkq\n> -----END PRIVATE KEY-----",
+           {"-----BEGIN PRIVATE KEY-----\n> MIIEvQIBADANBgkq\n> -----END PRIVATE KEY-----"}},
           // The lines as string literals in code.
           {"key = \"-----BEGIN RSA PRIVATE KEY-----\\n\" +\n    \"MIIEpAIBAAKCAQEA\\n\" +\n"
            "    \"-----END RSA PRIVATE KEY-----\";",
