@@ -533,6 +533,9 @@ TEST(DetectorSecrets, PrivateKeyBlocks) {
            "PRIVATE KEY-----\nnext: 1",
            {"-----BEGIN EC PRIVATE KEY-----\n  MHcCAQEEIBkg4LVWM9nu\n  -----END EC PRIVATE "
             "KEY-----"}},
+          // Escaped twice: a JSON string inside a JSON string.
+          {R"({"a":"{\"k\":\"-----BEGIN PRIVATE KEY-----\\nMIIEvQIBADANBgkq\\n-----END PRIVATE KEY-----\"}"})",
+           {R"(-----BEGIN PRIVATE KEY-----\\nMIIEvQIBADANBgkq\\n-----END PRIVATE KEY-----)"}},
           // Commented out, quoted in a reply.
           {"// -----BEGIN EC PRIVATE KEY-----\n// MHcCAQEEIBkg4LVWM9nu\n// -----END EC PRIVATE "
            "KEY-----",
