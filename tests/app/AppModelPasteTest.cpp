@@ -1,7 +1,5 @@
 // The safe paste from its trigger to the choice between a plain paste, the
 // review and a commit.
-#include <QJsonDocument>
-
 #include "AICheck.h"
 #include "PasteFixture.h"
 
@@ -11,42 +9,47 @@ namespace {
 using testing::PasteFixture;
 using Trigger = AppModel::Trigger;
 
-const QString oneEmail = QStringLiteral("Write to ada@example.com today");
-const QString emailAndCard =
-    QStringLiteral("Mail ada@example.com, card 4111 1111 1111 1111, thanks");
-const QString privateKey = QStringLiteral(
+const QString oneEmail = "Write to ada@example.com today";
+const QString emailAndCard = "Mail ada@example.com, card 4111 1111 1111 1111, thanks";
+const QString privateKey =
     "-----BEGIN OPENSSH PRIVATE KEY-----\n"
     "b3BlbnNzaC1rZXktdjEAAAAABG5vbmUAAAAEbm9uZQAAAAAAAAABAAAAMwAAAAtzc2gtZW\n"
-    "-----END OPENSSH PRIVATE KEY-----");
+    "-----END OPENSSH PRIVATE KEY-----";
+const QByteArray thistlewood =
+    R"({"items":[{"kind":"personName","value":"Zebediah Thistlewood"}]})";
 
 class SafePasteTest : public PasteFixture {};
 
-TEST_F(SafePasteTest, UnprotectedOrConcealedClipboardsPasteUnchanged) {
+TEST_F(SafePasteTest, WhatNeedsNoMaskingPastesUnchangedOrBeeps) {
   struct Case {
     const char* name;
     std::function<void()> arrange;
+    std::optional<QString> pasted;  // none: nothing pasted
+    int beeps;
     bool concealed;  // the clipboard keeps its mark: it is not written again
   };
+  const ClipboardSnapshot image = {{{"image/png", "png"}}};
   const Case cases[] = {
-      {"protection off", [this] { changeSettings([](AppSettings& s) { s.protect = false; }); },
-       false},
+      {"protection off", [&] { set(&AppSettings::protect, false); }, privateKey, 0, false},
       {"paused",
-       [this] {
-         changeSettings([this](AppSettings& s) { s.pausedUntil = now + std::chrono::hours(1); });
-       },
-       false},
+       [&] { set(&AppSettings::pausedUntil, std::optional(now + std::chrono::hours(1))); },
+       privateKey, 0, false},
       {"concealed",
-       [this] {
+       [&] {
          ports.clipboard.userCopiesItems(
              {{{fakes::plainText, privateKey.toUtf8()}, {Pasteboard::concealedType, "1"}}});
        },
-       true},
+       privateKey, 0, true},
       {"password manager",
-       [this] {
+       [&] {
          ports.clipboard.userCopiesItems(
              {{{fakes::plainText, privateKey.toUtf8()}, {Pasteboard::passwordHintType, "secret"}}});
        },
-       true},
+       privateKey, 0, true},
+      {"no text", [&] { ports.clipboard.userCopiesItems(image); }, std::nullopt, 1, false},
+      {"empty text", [&] { clipboardHolds(""); }, std::nullopt, 0, false},
+      {"nothing found", [&] { clipboardHolds("Nothing to see here."); }, "Nothing to see here.", 0,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -57,10 +60,10 @@ TEST_F(SafePasteTest, UnprotectedOrConcealedClipboardsPasteUnchanged) {
     clipboardHolds(privateKey);
     c.arrange();
     keyboard.pasted.clear();
-    ports.panels.toasts.clear();
-    const int writes = ports.clipboard.writes;
+    const int writes = ports.clipboard.writes, beeps = ports.workspace.beeps;
     safePaste();
-    EXPECT_EQ(keyboard.pasted, QStringList{privateKey});
+    EXPECT_EQ(keyboard.pasted, c.pasted ? QStringList{*c.pasted} : QStringList{});
+    EXPECT_EQ(ports.workspace.beeps, beeps + c.beeps);
     EXPECT_TRUE(ports.panels.toasts.empty());
     EXPECT_TRUE(ports.panels.reviews.empty());
     if (c.concealed) {
@@ -71,23 +74,8 @@ TEST_F(SafePasteTest, UnprotectedOrConcealedClipboardsPasteUnchanged) {
   EXPECT_TRUE(history(0).empty());
 }
 
-TEST_F(SafePasteTest, NothingToMaskPastesAsItIsOrBeeps) {
-  ports.clipboard.userCopiesItems({{{QStringLiteral("image/png"), "png"}}});
-  safePaste();
-  EXPECT_EQ(ports.workspace.beeps, 1);
-  clipboardHolds(QString());
-  safePaste();
-  EXPECT_EQ(ports.workspace.beeps, 1);
-  EXPECT_TRUE(keyboard.pasted.isEmpty());
-  clipboardHolds(QStringLiteral("Nothing to see here, just words."));
-  safePaste();
-  EXPECT_EQ(keyboard.pasted, QStringList{QStringLiteral("Nothing to see here, just words.")});
-  EXPECT_TRUE(ports.panels.toasts.empty());
-  EXPECT_TRUE(history(0).empty());
-}
-
 TEST_F(SafePasteTest, ASecondTriggerWhileOneIsInFlightIsIgnored) {
-  changeSettings([](AppSettings& s) { s.aiCheck = true; });
+  set(&AppSettings::aiCheck, true);
   systemPorts.model.close();  // the model keeps the first paste waiting
   clipboardHolds(oneEmail);
   model().safePaste(Trigger::hotkey);
@@ -95,7 +83,7 @@ TEST_F(SafePasteTest, ASecondTriggerWhileOneIsInFlightIsIgnored) {
   const int dismissals = ports.panels.dismissAlls;
   model().safePaste(Trigger::menu);
   EXPECT_EQ(ports.panels.dismissAlls, dismissals);  // not even the popups were touched
-  EXPECT_EQ(ports.panels.texts(), QStringList{QStringLiteral("Checking on device")});
+  EXPECT_EQ(ports.panels.texts(), QStringList{"Checking on device"});
   EXPECT_TRUE(ports.panels.toasts.back().sticky);
 
   systemPorts.model.open();
@@ -106,50 +94,37 @@ TEST_F(SafePasteTest, ASecondTriggerWhileOneIsInFlightIsIgnored) {
 }
 
 TEST_F(SafePasteTest, AFinishedModelCheckOfTheSameTextIsUsedWithoutWaiting) {
-  changeSettings([](AppSettings& s) { s.aiCheck = true; });
-  const QString text = QStringLiteral("Please call Zebediah Thistlewood about it.");
-  systemPorts.model.answer = [](const LocalModelPort::ChatRequest&) {
-    return QByteArray(R"({"items":[{"kind":"personName","value":"Zebediah Thistlewood"}]})");
-  };
+  set(&AppSettings::aiCheck, true);
+  const QString text = "Please call Zebediah Thistlewood about it.";
+  systemPorts.model.answer = [](const LocalModelPort::ChatRequest&) { return thistlewood; };
   AICheck::shared().check(text);
   ASSERT_TRUE(
       testing::waitUntil([&] { return AICheck::shared().finishedSpans(text).has_value(); }));
   const int chats = systemPorts.model.chats;
   clipboardHolds(text);
   safePaste();
-  EXPECT_FALSE(ports.panels.texts().contains(QStringLiteral("Checking on device")));
+  EXPECT_FALSE(ports.panels.texts().contains("Checking on device"));
   EXPECT_EQ(systemPorts.model.chats, chats);
   ASSERT_EQ(keyboard.pasted.size(), 1);
-  EXPECT_FALSE(keyboard.pasted[0].contains(QStringLiteral("Zebediah Thistlewood")));
+  EXPECT_FALSE(keyboard.pasted[0].contains("Zebediah Thistlewood"));
 }
 
 TEST_F(SafePasteTest, TheModelsAnswerCountsOnlyWhileTheCheckStaysOn) {
-  systemPorts.model.answer = [](const LocalModelPort::ChatRequest&) {
-    return QByteArray(R"({"items":[{"kind":"personName","value":"Zebediah Thistlewood"}]})");
-  };
-  struct Case {
-    const char* name;
-    bool switchedOff;  // while the paste waits for the answer
-    bool masked;
-  };
-  const Case cases[] = {
-      {"still on", false, true},
-      {"switched off", true, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    changeSettings([](AppSettings& s) { s.aiCheck = true; });
-    const QString text = QStringLiteral("Ask Zebediah Thistlewood (%1).").arg(c.name);
+  systemPorts.model.answer = [](const LocalModelPort::ChatRequest&) { return thistlewood; };
+  for (const bool switchedOff : {false, true}) {  // while the paste waits for the answer
+    SCOPED_TRACE(switchedOff);
+    set(&AppSettings::aiCheck, true);
+    const QString text = QString("Ask Zebediah Thistlewood (%1).").arg(switchedOff);
     systemPorts.model.close();
     clipboardHolds(text);
     keyboard.pasted.clear();
     model().safePaste(Trigger::hotkey);
-    ASSERT_EQ(ports.panels.lastText(), QStringLiteral("Checking on device"));
-    if (c.switchedOff) changeSettings([](AppSettings& s) { s.aiCheck = false; });
+    ASSERT_EQ(ports.panels.lastText(), "Checking on device");
+    if (switchedOff) set(&AppSettings::aiCheck, false);
     systemPorts.model.open();
     ASSERT_TRUE(testing::waitUntil([&] { return !keyboard.pasted.isEmpty(); }));
     settle();
-    EXPECT_EQ(!keyboard.pasted[0].contains(QStringLiteral("Zebediah")), c.masked);
+    EXPECT_EQ(keyboard.pasted[0].contains("Zebediah"), switchedOff);
   }
 }
 
@@ -160,7 +135,7 @@ TEST_F(SafePasteTest, CheckingShowsWhileDetectionWaitsAndGoesWhenItEnds) {
     model().safePaste(Trigger::hotkey);
     EXPECT_TRUE(ports.panels.texts().isEmpty());  // not at once
     ASSERT_TRUE(testing::waitUntil([&] { return !ports.panels.texts().isEmpty(); }));
-    EXPECT_EQ(ports.panels.texts(), QStringList{QStringLiteral("Checking")});
+    EXPECT_EQ(ports.panels.texts(), QStringList{"Checking"});
     EXPECT_TRUE(ports.panels.toasts.back().sticky);
   }
   const int dismissals = ports.panels.dismissals;
@@ -170,18 +145,10 @@ TEST_F(SafePasteTest, CheckingShowsWhileDetectionWaitsAndGoesWhenItEnds) {
 }
 
 TEST_F(SafePasteTest, ADestinationChangeDuringDetectionCancelsThePaste) {
-  struct Case {
-    const char* name;
-    std::optional<RunningApp> during;
-    bool pasted;
-  };
-  const Case cases[] = {
-      {"another application", terminal, false},
-      {"no application", std::nullopt, false},
-      {"switched back", editor, true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  const std::pair<std::optional<RunningApp>, bool> cases[] = {
+      {terminal, false}, {std::nullopt, false}, {editor, true}};  // switched back: pasted
+  for (const auto& [during, pasted] : cases) {
+    SCOPED_TRACE(during ? during->name.toStdString() : "none");
     clipboardHolds(oneEmail);
     keyboard.pasted.clear();
     ports.panels.toasts.clear();
@@ -189,37 +156,33 @@ TEST_F(SafePasteTest, ADestinationChangeDuringDetectionCancelsThePaste) {
     {
       testing::PoolBlocker busy;
       model().safePaste(Trigger::hotkey);
-      ports.workspace.frontmost = c.during;
+      ports.workspace.frontmost = during;
     }
     settle();
     ports.workspace.frontmost = editor;
-    EXPECT_EQ(!keyboard.pasted.isEmpty(), c.pasted);
-    EXPECT_EQ(ports.panels.texts().contains(QStringLiteral("Paste cancelled")), !c.pasted);
-    if (!c.pasted) {
+    EXPECT_EQ(!keyboard.pasted.isEmpty(), pasted);
+    EXPECT_EQ(ports.panels.texts().contains("Paste cancelled"), !pasted);
+    if (!pasted) {
       EXPECT_EQ(ports.clipboard.string(), oneEmail);
     }
   }
 }
 
 TEST_F(SafePasteTest, TheDecisionTable) {
+  using When = AppSettings::WhenAutoMaskOff;
   struct Case {
-    const char* name;
-    bool autoMask;
-    bool ask;
-    AppSettings::WhenAutoMaskOff whenOff;
-    bool review;
-    QString pasted;  // when committed at once
+    bool autoMask, ask;
+    When whenOff;
+    QString pasted;  // empty: the review opens
   };
   const Case cases[] = {
-      {"auto-mask, ask", true, true, AppSettings::WhenAutoMaskOff::pasteOriginal, true, {}},
-      {"auto-mask, no ask", true, false, AppSettings::WhenAutoMaskOff::showReview, false,
-       QStringLiteral("Mail [EMAIL_1], card [removed], thanks")},
-      {"off, review", false, false, AppSettings::WhenAutoMaskOff::showReview, true, {}},
-      {"off, originals", false, true, AppSettings::WhenAutoMaskOff::pasteOriginal, false,
-       QStringLiteral("Mail ada@example.com, card [removed], thanks")},
+      {true, true, When::pasteOriginal, {}},
+      {true, false, When::showReview, "Mail [EMAIL_1], card [removed], thanks"},
+      {false, false, When::showReview, {}},
+      {false, true, When::pasteOriginal, "Mail ada@example.com, card [removed], thanks"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(::testing::Message() << c.autoMask << c.ask << int(c.whenOff));
     changeSettings([&](AppSettings& s) {
       s.autoMask = c.autoMask;
       s.whenAutoMaskOff = c.whenOff;
@@ -230,23 +193,19 @@ TEST_F(SafePasteTest, TheDecisionTable) {
     keyboard.pasted.clear();
     ports.panels.reviews.clear();
     safePaste();
-    if (c.review) {
-      ASSERT_EQ(ports.panels.reviews.size(), 1u);
-      const ReviewSession& session = ports.panels.reviews[0];
-      EXPECT_EQ(session.text, emailAndCard);
-      ASSERT_EQ(session.found.size(), 2u);
-      EXPECT_EQ(session.locked, std::set<int>{1});  // the card
-      EXPECT_EQ(session.hotkey, QStringLiteral("⌃⌘V"));
-      EXPECT_TRUE(session.tokens);
-      EXPECT_TRUE(keyboard.pasted.isEmpty());
-    } else {
-      EXPECT_TRUE(ports.panels.reviews.empty());
-      EXPECT_EQ(keyboard.pasted, QStringList{c.pasted});
-    }
+    EXPECT_EQ(keyboard.pasted, c.pasted.isEmpty() ? QStringList{} : QStringList{c.pasted});
+    ASSERT_EQ(ports.panels.reviews.size(), c.pasted.isEmpty() ? 1u : 0u);
+    if (ports.panels.reviews.empty()) continue;
+    const ReviewSession& session = ports.panels.reviews[0];
+    EXPECT_EQ(session.text, emailAndCard);
+    ASSERT_EQ(session.found.size(), 2u);
+    EXPECT_EQ(session.locked, std::set<int>{1});  // the card
+    EXPECT_EQ(session.hotkey, "⌃⌘V");
+    EXPECT_TRUE(session.tokens);
   }
 }
 
-TEST_F(SafePasteTest, TheReviewPastesWhatTheUserKeepsAndNothingWhenClosed) {
+TEST_F(SafePasteTest, TheReviewPastesWhatTheUserKeepsOnceAndNothingWhenClosed) {
   const ReviewSession session = openReview(emailAndCard);
   EXPECT_FALSE(model().safePasteWaiting());  // a new paste may start meanwhile
 
@@ -258,8 +217,7 @@ TEST_F(SafePasteTest, TheReviewPastesWhatTheUserKeepsAndNothingWhenClosed) {
   // A keep set naming the locked card still removes it.
   session.paste({0, 1});
   settle();
-  EXPECT_EQ(keyboard.pasted,
-            QStringList{QStringLiteral("Mail ada@example.com, card [removed], thanks")});
+  EXPECT_EQ(keyboard.pasted, QStringList{"Mail ada@example.com, card [removed], thanks"});
 
   // The review answers once.
   session.paste({});
@@ -274,8 +232,8 @@ TEST_F(SafePasteTest, ANewPasteClosesAnOpenReviewFirstAndItCannotPasteAnyMore) {
   clipboardHolds(oneEmail);
   safePaste();
   ASSERT_GE(fakes::journal().size(), 2);
-  EXPECT_EQ(fakes::journal().front(), QStringLiteral("dismissAll"));
-  EXPECT_EQ(fakes::journal().back(), QStringLiteral("review"));
+  EXPECT_EQ(fakes::journal().front(), "dismissAll");
+  EXPECT_EQ(fakes::journal().back(), "review");
   closed.paste({});
   settle();
   EXPECT_TRUE(keyboard.pasted.isEmpty());
@@ -283,29 +241,18 @@ TEST_F(SafePasteTest, ANewPasteClosesAnOpenReviewFirstAndItCannotPasteAnyMore) {
 }
 
 TEST_F(SafePasteTest, OnlyThePasteKeyAppliesTheDestinationsOwnAction) {
-  changeSettings([&](AppSettings& s) {
-    AppSettings::ProtectedApp app;
-    app.name = u"Code";
-    app.bundleID = u"code";
-    app.scope = AppSettings::ProtectedApp::Scope::allPastes;
-    app.action = AppSettings::AppAction::blockKeys;
-    s.protectedApps = {app};
-  });
-  const QString text = QStringLiteral("db postgres://admin:hunter2@db.example.com:5432/app ok");
-  struct Case {
-    Trigger trigger;
-    QString pasted;
-  };
-  const Case cases[] = {
-      {Trigger::hotkey, QStringLiteral("db [DB_URL_1] ok")},
-      {Trigger::menu, QStringLiteral("db [DB_URL_1] ok")},
-      {Trigger::smartPaste, QStringLiteral("db [removed] ok")},
-  };
-  for (const Case& c : cases) {
-    clipboardHolds(text);
+  AppSettings::ProtectedApp app;
+  app.name = u"Code";
+  app.bundleID = u"code";
+  app.scope = AppSettings::ProtectedApp::Scope::allPastes;
+  app.action = AppSettings::AppAction::blockKeys;
+  set(&AppSettings::protectedApps, std::vector{app});
+  for (const Trigger trigger : {Trigger::hotkey, Trigger::menu, Trigger::smartPaste}) {
+    clipboardHolds("db postgres://admin:hunter2@db.example.com:5432/app ok");
     keyboard.pasted.clear();
-    safePaste(c.trigger);
-    EXPECT_EQ(keyboard.pasted, QStringList{c.pasted});
+    safePaste(trigger);
+    EXPECT_EQ(keyboard.pasted,
+              QStringList{trigger == Trigger::smartPaste ? "db [removed] ok" : "db [DB_URL_1] ok"});
   }
 }
 
