@@ -59,10 +59,10 @@ TEST_F(SafePasteTest, WhatNeedsNoMaskingPastesUnchangedOrBeeps) {
     });
     clipboardHolds(privateKey);
     c.arrange();
-    keyboard.pasted.clear();
+    pasted.clear();
     const int writes = ports.clipboard.writes, beeps = ports.workspace.beeps;
     safePaste();
-    EXPECT_EQ(keyboard.pasted, c.pasted ? QStringList{*c.pasted} : QStringList{});
+    EXPECT_EQ(pasted, c.pasted ? QStringList{*c.pasted} : QStringList{});
     EXPECT_EQ(ports.workspace.beeps, beeps + c.beeps);
     EXPECT_TRUE(ports.panels.toasts.empty());
     EXPECT_TRUE(ports.panels.reviews.empty());
@@ -87,9 +87,9 @@ TEST_F(SafePasteTest, ASecondTriggerWhileOneIsInFlightIsIgnored) {
   EXPECT_TRUE(ports.panels.toasts.back().sticky);
 
   systemPorts.model.open();
-  ASSERT_TRUE(testing::waitUntil([&] { return !keyboard.pasted.isEmpty(); }));
+  ASSERT_TRUE(testing::waitUntil([&] { return !pasted.isEmpty(); }));
   settle();
-  EXPECT_EQ(keyboard.pasted.size(), 1);
+  EXPECT_EQ(pasted.size(), 1);
   EXPECT_FALSE(model().safePasteWaiting());
 }
 
@@ -105,8 +105,8 @@ TEST_F(SafePasteTest, AFinishedModelCheckOfTheSameTextIsUsedWithoutWaiting) {
   safePaste();
   EXPECT_FALSE(ports.panels.texts().contains("Checking on device"));
   EXPECT_EQ(systemPorts.model.chats, chats);
-  ASSERT_EQ(keyboard.pasted.size(), 1);
-  EXPECT_FALSE(keyboard.pasted[0].contains("Zebediah Thistlewood"));
+  ASSERT_EQ(pasted.size(), 1);
+  EXPECT_FALSE(pasted[0].contains("Zebediah Thistlewood"));
 }
 
 TEST_F(SafePasteTest, TheModelsAnswerCountsOnlyWhileTheCheckStaysOn) {
@@ -117,14 +117,14 @@ TEST_F(SafePasteTest, TheModelsAnswerCountsOnlyWhileTheCheckStaysOn) {
     const QString text = QString("Ask Zebediah Thistlewood (%1).").arg(switchedOff);
     systemPorts.model.close();
     clipboardHolds(text);
-    keyboard.pasted.clear();
+    pasted.clear();
     model().safePaste(Trigger::hotkey);
     ASSERT_EQ(ports.panels.lastText(), "Checking on device");
     if (switchedOff) set(&AppSettings::aiCheck, false);
     systemPorts.model.open();
-    ASSERT_TRUE(testing::waitUntil([&] { return !keyboard.pasted.isEmpty(); }));
+    ASSERT_TRUE(testing::waitUntil([&] { return !pasted.isEmpty(); }));
     settle();
-    EXPECT_EQ(keyboard.pasted[0].contains("Zebediah"), switchedOff);
+    EXPECT_EQ(pasted[0].contains("Zebediah"), switchedOff);
   }
 }
 
@@ -141,16 +141,16 @@ TEST_F(SafePasteTest, CheckingShowsWhileDetectionWaitsAndGoesWhenItEnds) {
   const int dismissals = ports.panels.dismissals;
   settle();
   EXPECT_GT(ports.panels.dismissals, dismissals);
-  EXPECT_EQ(keyboard.pasted.size(), 1);
+  EXPECT_EQ(pasted.size(), 1);
 }
 
 TEST_F(SafePasteTest, ADestinationChangeDuringDetectionCancelsThePaste) {
   const std::pair<std::optional<RunningApp>, bool> cases[] = {
       {terminal, false}, {std::nullopt, false}, {editor, true}};  // switched back: pasted
-  for (const auto& [during, pasted] : cases) {
+  for (const auto& [during, goesOn] : cases) {
     SCOPED_TRACE(during ? during->name.toStdString() : "none");
     clipboardHolds(oneEmail);
-    keyboard.pasted.clear();
+    pasted.clear();
     ports.panels.toasts.clear();
     ports.workspace.frontmost = editor;
     {
@@ -160,9 +160,9 @@ TEST_F(SafePasteTest, ADestinationChangeDuringDetectionCancelsThePaste) {
     }
     settle();
     ports.workspace.frontmost = editor;
-    EXPECT_EQ(!keyboard.pasted.isEmpty(), pasted);
-    EXPECT_EQ(ports.panels.texts().contains("Paste cancelled"), !pasted);
-    if (!pasted) {
+    EXPECT_EQ(!pasted.isEmpty(), goesOn);
+    EXPECT_EQ(ports.panels.texts().contains("Paste cancelled"), !goesOn);
+    if (!goesOn) {
       EXPECT_EQ(ports.clipboard.string(), oneEmail);
     }
   }
@@ -190,10 +190,10 @@ TEST_F(SafePasteTest, TheDecisionTable) {
       if (c.ask) s.detection.kindActions[Kind::email] = PasteAction::review;
     });
     clipboardHolds(emailAndCard);
-    keyboard.pasted.clear();
+    pasted.clear();
     ports.panels.reviews.clear();
     safePaste();
-    EXPECT_EQ(keyboard.pasted, c.pasted.isEmpty() ? QStringList{} : QStringList{c.pasted});
+    EXPECT_EQ(pasted, c.pasted.isEmpty() ? QStringList{} : QStringList{c.pasted});
     ASSERT_EQ(ports.panels.reviews.size(), c.pasted.isEmpty() ? 1u : 0u);
     if (ports.panels.reviews.empty()) continue;
     const ReviewSession& session = ports.panels.reviews[0];
@@ -211,18 +211,18 @@ TEST_F(SafePasteTest, TheReviewPastesWhatTheUserKeepsOnceAndNothingWhenClosed) {
 
   // Closing the review sends no answer: nothing is pasted or recorded.
   settle();
-  EXPECT_TRUE(keyboard.pasted.isEmpty());
+  EXPECT_TRUE(pasted.isEmpty());
   EXPECT_TRUE(history(0).empty());
 
   // A keep set naming the locked card still removes it.
   session.paste({0, 1});
   settle();
-  EXPECT_EQ(keyboard.pasted, QStringList{"Mail ada@example.com, card [removed], thanks"});
+  EXPECT_EQ(pasted, QStringList{"Mail ada@example.com, card [removed], thanks"});
 
   // The review answers once.
   session.paste({});
   settle();
-  EXPECT_EQ(keyboard.pasted.size(), 1);
+  EXPECT_EQ(pasted.size(), 1);
   EXPECT_EQ(history(1).size(), 1u);
 }
 
@@ -236,7 +236,7 @@ TEST_F(SafePasteTest, ANewPasteClosesAnOpenReviewFirstAndItCannotPasteAnyMore) {
   EXPECT_EQ(fakes::journal().back(), "review");
   closed.paste({});
   settle();
-  EXPECT_TRUE(keyboard.pasted.isEmpty());
+  EXPECT_TRUE(pasted.isEmpty());
   EXPECT_TRUE(history(0).empty());
 }
 
@@ -249,9 +249,9 @@ TEST_F(SafePasteTest, OnlyThePasteKeyAppliesTheDestinationsOwnAction) {
   set(&AppSettings::protectedApps, std::vector{app});
   for (const Trigger trigger : {Trigger::hotkey, Trigger::menu, Trigger::smartPaste}) {
     clipboardHolds("db postgres://admin:hunter2@db.example.com:5432/app ok");
-    keyboard.pasted.clear();
+    pasted.clear();
     safePaste(trigger);
-    EXPECT_EQ(keyboard.pasted,
+    EXPECT_EQ(pasted,
               QStringList{trigger == Trigger::smartPaste ? "db [removed] ok" : "db [DB_URL_1] ok"});
   }
 }
