@@ -842,6 +842,19 @@ TEST(DetectorOverlaps, ExtraSpansRankAndTieBreak) {
   ASSERT_EQ(findings.size(), 2u);
   EXPECT_EQ(findings[0].value, u"Ann Lee ");
   EXPECT_EQ(findings[1].value, u"mit");
+  // A span inside a longer one does not end the longer one's reach: the span
+  // after both still meets the longer one. Spans apart stay apart.
+  Detector chain{{},
+                 {{Kind::name, {0, 10}},
+                  {Kind::name, {2, 2}},
+                  {Kind::name, {8, 4}},
+                  {Kind::name, {11, 3}},
+                  {Kind::name, {16, 2}}}};
+  findings = chain.detect(u"abcdefghijklmnopqrst");
+  ASSERT_EQ(findings.size(), 3u);
+  EXPECT_EQ(findings[0].range, (Range{0, 10}));
+  EXPECT_EQ(findings[1].range, (Range{11, 3}));
+  EXPECT_EQ(findings[2].range, (Range{16, 2}));
   // A private key outranks user spans; user spans outrank built-in kinds.
   const std::u16string text = u"x -----BEGIN PRIVATE KEY-----\nMIIEvQIBADANBgkq\n";
   Detector key{{}, {{Kind::custom, {0, 10}}}};
