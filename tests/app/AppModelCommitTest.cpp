@@ -221,6 +221,52 @@ TEST_F(CommitTest, ADestinationChangeDuringTheVaultUpdateCancels) {
   EXPECT_EQ(VaultStore::read(3600).entries.size(), 2u);  // what was recorded stays
 }
 
+// With partial masks as labels a short label stands inside longer ones: the
+// card code's "•••" inside every address mask, a first address's mask inside
+// the numbered mask of a second one. Each entry keeps its own labels and
+// copies its own originals; a reply quoting both numbered forms restores each.
+TEST_F(CommitTest, EachEntryKeepsExactlyItsOwnPartialMaskLabels) {
+  set(&AppSettings::labelStyle, Vault::LabelStyle::mask);
+  const auto reviewed = [&](const QString& text) {
+    openReview(text).paste({});
+    settle();
+  };
+  using Masks = std::optional<std::vector<std::u16string>>;
+  const auto originalsOf = [&](const ActivityEntry& e) {
+    std::vector<QString> placeholders;
+    for (const auto& m : e.masks.value_or(std::vector<std::u16string>{}))
+      placeholders.push_back(QString::fromStdU16String(m));
+    return model().originals(placeholders);
+  };
+
+  reviewed("Contact me at jane.doe@example.com");
+  reviewed("Write to bob@example.com");
+  reviewed("Card 4111 1111 1111 1111 cvv 123 to john@example.com");
+  auto stored = history(3);
+  ASSERT_EQ(stored.size(), 3u);
+  EXPECT_EQ(stored[0].masks, Masks({u"j•••@e•••.com"}));
+  EXPECT_EQ(stored[2].masks, Masks({u"j•••@e•••.com #2"}));
+  EXPECT_EQ(originalsOf(stored[2]), QString("john@example.com"));
+  EXPECT_EQ(originalsOf(stored[0]), QString("jane.doe@example.com"));
+
+  clipboardHolds("Ask j•••@e•••.com #2, cc j•••@e•••.com");
+  model().restoreClipboard(false);
+  settle();
+  EXPECT_EQ(ports.clipboard.string(), "Ask john@example.com, cc jane.doe@example.com");
+
+  // A card code masked rather than removed.
+  changeSettings([](AppSettings& s) { s.detection.kindActions[Kind::cvv] = PasteAction::quiet; });
+  reviewed("Card 4111 1111 1111 1111 cvv 123");
+  reviewed(
+      "-----BEGIN OPENSSH PRIVATE KEY-----\nb3BlbnNzaC1rZXktdjEAAAAA\n"
+      "-----END OPENSSH PRIVATE KEY-----\nmail carol@example.net");
+  stored = history(5);
+  ASSERT_EQ(stored.size(), 5u);
+  EXPECT_EQ(stored[3].masks, Masks({u"•••"}));
+  EXPECT_EQ(stored[4].masks, Masks({u"c•••@e•••.net"}));
+  EXPECT_EQ(originalsOf(stored[4]), QString("carol@example.net"));
+}
+
 TEST(AppModelPhrase, LabelsAsRunningText) {
   struct Case {
     QString label, phrase;
