@@ -83,6 +83,58 @@ inline void issuerKeys(Doc& d, Rng& r) {
                "path = os.path.join(root, 'pattern.test')\n"});
 }
 
+// Lines that hold no secret though they look like they might: references,
+// templates, stand-ins, forgery guards, masked connection strings and key
+// blocks without key material; one real secret of the same shape beside them.
+inline void notSecrets(Doc& d, Rng& r) {
+  const std::string random = r.chars(kAlnum, 32);
+  switch (r.in(0, 7)) {
+    case 0:
+      d << "password = \"";
+      d.neg("reference", r.pick({"$(vault read -field=pw secret/db)", "\" + getPassword() + \"",
+                                 "<%= ENV['DB_PASSWORD'] %>", "${{ secrets.DB_PASSWORD }}"}))
+          << "\"\n";
+      break;
+    case 1:
+      d << r.pick({"api_key", "token", "secret"}) << ": ";
+      d.neg("placeholder", r.pick({"&lt;YOUR_TOKEN&gt;", "%3Capi-key%3E", "example-secret-value",
+                                   "ghp_000000000000000000000000000000000000", "!secret api_key",
+                                   "CLIENT_SECRET"}))
+          << "\n";
+      break;
+    case 2:
+      d << r.pick({"csrf_token", "X-CSRF-Token", "authenticity_token", "public_key"}) << ": ";
+      d.neg("csrf", random) << "\n";
+      break;
+    case 3:
+      d << "DATABASE_URL=";
+      d.neg("db-url-stand-in",
+            r.pick({"postgres://app:****@db.example.com:5432/app", "postgresql:///app",
+                    "mysql://user:password@host/db", "postgres://USER:PASSWORD@HOST:5432/DB"}))
+          << "\n";
+      break;
+    case 4:
+      d << "-----BEGIN " << r.pick({"RSA ", "EC ", ""}) << "PRIVATE KEY-----\n";
+      d.neg("pem-stand-in", r.pick({"...", "REDACTED", "your private key here",
+                                    "MIIEvQIBADANBgkqhkiG9w0BAQEFAASCBKcwggSjAgEAAoIBAQC..."}))
+          << "\n-----END PRIVATE KEY-----\n";
+      break;
+    case 5:
+      d << "webhook: ";
+      d.neg("placeholder",
+            "https://hooks.slack.com/services/TXXXXXXXX/BXXXXXXXX/XXXXXXXXXXXXXXXXXXXXXXXX")
+          << "\n";
+      break;
+    case 6:
+      d << "aws_secret_access_key = ";
+      d.neg("documentation-key", "wJalrXUtnFEMI/K7MDENG/bPxRfiCYEXAMPLEKEY") << "\n";
+      break;
+    default:
+      d << "SESSION_SECRET=";
+      d.mark(Kind::secret, random) << "\n";
+  }
+}
+
 }  // namespace secretgenres
 
 }  // namespace clipvane::quality

@@ -75,11 +75,6 @@ constexpr ShapesByFirst kShapesByFirst = [] {
   return t;
 }();
 
-// Keys published in the issuers' own documentation.
-constexpr std::u16string_view kDocumentationKeys[] = {
-    u"sk_test_4eC39HqLyjWDarjtT1zdp7dc", u"sk_test_BQokikJOvBiI2HlWgH4olfQ2",
-    u"pk_test_TYooMQauvdEDq54NiTphI7jx", u"sk_test_26PHem9AhJZvU623DfE1x4sd"};
-
 bool startsWith(std::u16string_view text, std::size_t pos, std::u16string_view prefix) {
   return text.size() - pos >= prefix.size() && text.substr(pos, prefix.size()) == prefix;
 }
@@ -209,6 +204,54 @@ bool databaseScheme(std::u16string_view scheme) {
   return false;
 }
 
+// A database URL that names a server and, when it shows a password, a real
+// one: "postgresql:///app" (the local socket), "postgres://app:****@db/app",
+// "mysql://user:password@host/db" and templates ("postgres://${DB_USER}:…")
+// are descriptions of a connection, not its credentials.
+bool credibleDatabaseUrl(std::u16string_view url, const UrlParts& parts) {
+  const std::size_t authority = url.find(u"://");
+  if (authority != std::u16string_view::npos) {
+    const char16_t first = authority + 3 < url.size() ? url[authority + 3] : u'/';
+    if (first == '/' || first == '$' || first == '{' || first == '<' || first == '%' ||
+        first == '?')
+      return false;
+    const std::u16string_view host = parts.host;
+    if (host.empty() || host[0] == '$' || host[0] == '{' || host[0] == '<' || host[0] == '%' ||
+        foldedEquals(host, u"host") || foldedEquals(host, u"hostname") ||
+        foldedEquals(host, u"your-host") || foldedEquals(host, u"your_host"))
+      return false;
+    if (parts.passwordLength > 0 &&
+        FieldRules::isStandInSecret(url.substr(parts.passwordStart, parts.passwordLength)))
+      return false;
+    // "user:@host": the password left out.
+    const std::size_t at = url.find(u'@', authority);
+    if (at != std::u16string_view::npos && at > 0 && url[at - 1] == ':' &&
+        url.substr(authority, at - authority).find(u'/') == std::u16string_view::npos)
+      return false;
+  }
+  // A password in the query ("?user=app&password=…"), empty or a stand-in.
+  for (std::u16string_view name : {u"password=", u"pwd=", u"pass="}) {
+    for (std::size_t at = url.find(name); at != std::u16string_view::npos;
+         at = url.find(name, at + 1)) {
+      if (at == 0 || (url[at - 1] != '?' && url[at - 1] != '&' && url[at - 1] != ';')) continue;
+      const std::size_t from = at + name.size();
+      const std::size_t to = std::min(url.find_first_of(u"&;#", from), url.size());
+      if (FieldRules::isStandInSecret(url.substr(from, to - from))) return false;
+    }
+  }
+  return true;
+}
+
+// The path of a webhook address written with "XXXX" or "0000" for its parts.
+bool maskedPath(std::u16string_view path) {
+  int letters = 0, masked = 0;
+  for (char16_t c : path) {
+    letters += alnum(c);
+    masked += c == 'X' || c == 'x' || c == '0';
+  }
+  return masked * 2 >= letters;
+}
+
 }  // namespace
 
 std::size_t Scanner::privateKeyEnd(std::size_t start) {
@@ -247,18 +290,32 @@ std::size_t Scanner::privateKeyEnd(std::size_t start) {
     }
   }
   std::size_t run = body;
-  while (run < text_.size() && run - body < 8 &&
-         (alnum(text_[run]) || text_[run] == '+' || text_[run] == '/' || text_[run] == '='))
+  bool upperCase = false, lowerCase = false, other = false;  // other: digits, "+", "/"
+  while (run < text_.size() && run - body < 16 &&
+         (alnum(text_[run]) || text_[run] == '+' || text_[run] == '/' || text_[run] == '=')) {
+    upperCase = upperCase || upper(text_[run]);
+    lowerCase = lowerCase || lower(text_[run]);
+    other = other || !alpha(text_[run]);
     ++run;
+  }
   const bool headers = startsWith(text_, body, u"Proc-Type:") ||
                        startsWith(text_, body, u"Version:") || startsWith(text_, body, u"Comment:");
-  if (run - body < 8 && !headers) return start;
+  // Base64 of key material mixes cases and digits from its first characters;
+  // "REDACTED", "xxxxxxxx…" and "yourprivatekeyhere" stand in for one.
+  if (!headers && (run - body < 8 || !(other || (upperCase && lowerCase)))) return start;
   std::u16string endLine = u"-----END ";
   endLine += label;
   endLine += u"-----";
   const std::size_t found = text_.find(endLine, k + 5);
   const std::size_t end =
       found == std::u16string_view::npos ? text_.size() : found + endLine.size();
+  // A body cut short for show ("MIIEvQ…", "MIIEpAIBAAKCAQEA...") is no key.
+  const std::u16string_view shown = text_.substr(
+      body, std::min(found == std::u16string_view::npos ? std::size_t(512) : found - body,
+                     text_.size() - body));
+  if (shown.find(u"...") != std::u16string_view::npos ||
+      shown.find(u'\u2026') != std::u16string_view::npos)
+    return start;
   add(Kind::privateKey, start, end);
   return end;
 }
@@ -268,7 +325,9 @@ void Scanner::apiKey(std::size_t start) {
   if (c == 'j' && at(text_, start, u"jdbc:") && on(Kind::databaseUrl)) {
     const std::size_t end = urlEnd(start + 5);
     urlSkip_ = std::max(urlSkip_, end);
-    if (end > start + 7) add(Kind::databaseUrl, start, end);
+    const std::u16string_view url = text_.substr(start + 5, end - start - 5);
+    if (end > start + 7 && credibleDatabaseUrl(url, splitUrl(url)))
+      add(Kind::databaseUrl, start, end);
     return;
   }
   if (!on(Kind::apiKey)) return;
@@ -295,7 +354,10 @@ void Scanner::apiKey(std::size_t start) {
     // A fourth part makes it something else (an encrypted token has five);
     // a full stop after the signature ends the sentence.
     if (ch(i) == '.' && (tokenChar(ch(i + 1)) || ch(i + 1) == '.')) return;
-    if (partEnd[0] - start < 10 || partEnd[0] - start > 2048 || partEnd[1] - partEnd[0] < 5) return;
+    // A signature left out or shown as "<signature>" makes an example, not a token.
+    if (partEnd[0] - start < 10 || partEnd[0] - start > 2048 || partEnd[1] - partEnd[0] < 5 ||
+        partEnd[2] - partEnd[1] < 17)
+      return;
     const std::string header = base64UrlDecode(text_.substr(start, partEnd[0] - start));
     const auto json = nlohmann::json::parse(header, nullptr, false);
     if (json.is_discarded() || !json.is_object() || !json.contains("alg")) return;
@@ -654,18 +716,21 @@ void Scanner::url(std::size_t colon) {
   const std::size_t end = urlEnd(colon + 3);
   urlSkip_ = end;
   if (end <= colon + 3) return;
+  // "https://oauth2:${CI_JOB_TOKEN}@gitlab.com/…": a template, cut at its brace.
+  if (ch(end) == '{' && before(end) == '$') return;
   scheme_.assign(text_.substr(s, colon - s));
   for (auto& c : scheme_) c = fold(c);
   const std::u16string_view scheme = scheme_;
 
+  const UrlParts parts = splitUrl(text_.substr(s, end - s));
   if (databaseScheme(scheme)) {
-    if (on(Kind::databaseUrl)) add(Kind::databaseUrl, s, end);
+    if (on(Kind::databaseUrl) && credibleDatabaseUrl(text_.substr(s, end - s), parts))
+      add(Kind::databaseUrl, s, end);
     return;
   }
-  const UrlParts parts = splitUrl(text_.substr(s, end - s));
   if (parts.passwordLength > 0 && on(Kind::secret)) {
     const auto password = text_.substr(s + parts.passwordStart, parts.passwordLength);
-    if (!FieldRules::isPlaceholderValue(password)) {
+    if (!FieldRules::isStandInSecret(password)) {
       add(Kind::secret, s + parts.passwordStart, s + parts.passwordStart + parts.passwordLength);
       out_.back().contextual = true;
     }
@@ -691,7 +756,8 @@ void Scanner::url(std::size_t colon) {
                          has(u"/IncomingWebhook/");
   const bool chatHook = host == u"chat.googleapis.com" && has(u"/messages") && has(u"token=");
   const bool zapierHook = host == u"hooks.zapier.com" && has(u"/hooks/catch/");
-  if (on(Kind::apiKey) && (slackHook || discordHook || teamsHook || chatHook || zapierHook)) {
+  if (on(Kind::apiKey) && (slackHook || discordHook || teamsHook || chatHook || zapierHook) &&
+      !maskedPath(whole.substr(std::min(whole.size(), whole.find(u'/', parts.host.size() + 8))))) {
     add(Kind::apiKey, s, end);
     return;
   }
