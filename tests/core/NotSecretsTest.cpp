@@ -97,6 +97,10 @@ TEST(NotSecrets, ConnectionStringsWithoutCredentials) {
       "postgres://${DB_USER}:${DB_PASS}@${DB_HOST}/app",
       "String url = \"jdbc:mysql://db/app?user=app&password=\" + getPassword();",
       "https://deploy:*****@example.com/repo",
+      "postgresql://postgres:postgres@db.internal:5432/postgres",
+      "jdbc:mysql://db.example.com:3306/app?user=root&password=root",
+      "amqp://guest:guest@rabbit.example.com:5672/",
+      "postgresql://[user[:password]@][netloc][:port][/dbname][?param1=value1&...]",
   });
   const std::string real = "postgres://app:Xk9vB2mQpL7r@db.example.com:5432/app";
   EXPECT_EQ(valuesOf(Kind::databaseUrl, "DATABASE_URL=" + real), std::vector<std::string>{real});
