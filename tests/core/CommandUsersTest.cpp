@@ -11,71 +11,59 @@
 using namespace clipvane;
 using namespace clipvane::testing;
 
-namespace {
-
-struct Case {
-  std::string text;
-  std::vector<std::string> users;
-};
-
-void expectUsers(const std::vector<Case>& cases) {
-  for (const auto& c : cases)
-    EXPECT_EQ(valuesOf(Kind::username, c.text), c.users)
-        << c.text << " -> " << describe(detected(c.text));
-}
-
-}  // namespace
-
 TEST(CommandUsers, OptionsOfCommands) {
-  expectUsers({
-      {"curl -u jsmith:Sup3rS3cret! https://api.example.com/v1/items", {"jsmith"}},
-      {"curl --user \"kwilliams:Tr0ub4dor&3\" https://api.example.com", {"kwilliams"}},
-      {"mount -t cifs //fs01/share /mnt -o username=rpatel,password=Xk9vB2mQpL7r", {"rpatel"}},
-      {"sudo mount.cifs //srv/data /mnt/data -o user=tnguyen,domain=CORP", {"tnguyen"}},
-      {"mysql -u dbadmin -h db.example.com app", {"dbadmin"}},
-      {"mysql --user=jbrown --password=Xk9vB2mQpL7r app", {"jbrown"}},
-      {"$ psql -U analyst_kate -h db.example.com app", {"analyst_kate"}},
-      {"docker login -u jdoe123 registry.example.com", {"jdoe123"}},
-      {"smbclient //server/share -U CORP\\alice.w%Xk9vB2mQpL7r", {"alice.w"}},
-      {"runas /user:CORP\\bsmith cmd", {"bsmith"}},
-      {"xfreerdp /v:10.0.0.9 /u:mlopez /p:Xk9vB2mQpL7r", {"mlopez"}},
-      {"ldapsearch -x -D \"uid=jdoe,ou=people,dc=example,dc=com\" -W", {"jdoe"}},
-      {"ssh -l kpatel bastion.example.com", {"kpatel"}},
-      {"sqlplus scott/Tig3rPw9@orcl", {"scott"}},
-      {"cd /srv/app && curl -u hmueller:Xk9vB2mQpL7r https://ci.example.com/api", {"hmueller"}},
-  });
+  expectValues(
+      Kind::username,
+      {
+          {"curl -u jsmith:Sup3rS3cret! https://api.example.com/v1/items", {"jsmith"}},
+          {"curl --user \"kwilliams:Tr0ub4dor&3\" https://api.example.com", {"kwilliams"}},
+          {"mount -t cifs //fs01/share /mnt -o username=rpatel,password=Xk9vB2mQpL7r", {"rpatel"}},
+          {"sudo mount.cifs //srv/data /mnt/data -o user=tnguyen,domain=CORP", {"tnguyen"}},
+          {"mysql -u dbadmin -h db.example.com app", {"dbadmin"}},
+          {"mysql --user=jbrown --password=Xk9vB2mQpL7r app", {"jbrown"}},
+          {"$ psql -U analyst_kate -h db.example.com app", {"analyst_kate"}},
+          {"docker login -u jdoe123 registry.example.com", {"jdoe123"}},
+          {"smbclient //server/share -U CORP\\alice.w%Xk9vB2mQpL7r", {"alice.w"}},
+          {"runas /user:CORP\\bsmith cmd", {"bsmith"}},
+          {"xfreerdp /v:10.0.0.9 /u:mlopez /p:Xk9vB2mQpL7r", {"mlopez"}},
+          {"ldapsearch -x -D \"uid=jdoe,ou=people,dc=example,dc=com\" -W", {"jdoe"}},
+          {"ssh -l kpatel bastion.example.com", {"kpatel"}},
+          {"sqlplus scott/Tig3rPw9@orcl", {"scott"}},
+          {"cd /srv/app && curl -u hmueller:Xk9vB2mQpL7r https://ci.example.com/api", {"hmueller"}},
+      });
 }
 
 TEST(CommandUsers, RemoteLoginsAndAddresses) {
-  expectUsers({
-      {"ssh jdoe@bastion.example.com", {"jdoe"}},
-      {"ssh -i ~/.ssh/id_rsa mgarcia@203.0.113.10", {"mgarcia"}},
-      {"scp report.pdf akumar@files.example.org:/srv/", {"akumar"}},
-      {"rsync -av ./ lchen@backup.example.net:/data", {"lchen"}},
-      {"git clone https://jdoe@github.com/acme/app.git", {"jdoe"}},
-      {"ftp://anna.k@ftp.example.com/pub", {"anna.k"}},
-  });
+  expectValues(Kind::username, {
+                                   {"ssh jdoe@bastion.example.com", {"jdoe"}},
+                                   {"ssh -i ~/.ssh/id_rsa mgarcia@203.0.113.10", {"mgarcia"}},
+                                   {"scp report.pdf akumar@files.example.org:/srv/", {"akumar"}},
+                                   {"rsync -av ./ lchen@backup.example.net:/data", {"lchen"}},
+                                   {"git clone https://jdoe@github.com/acme/app.git", {"jdoe"}},
+                                   {"ftp://anna.k@ftp.example.com/pub", {"anna.k"}},
+                               });
   // On an internal host the account is a user name and the host an internal address.
   EXPECT_EQ(detected("ssh jdoe@build01.corp uptime"),
             (Found{{Kind::username, "jdoe"}, {Kind::internalUrl, "build01.corp"}}));
 }
 
 TEST(CommandUsers, BuiltInAccountsVariablesAndPlaceholders) {
-  expectUsers({
-      {"ssh root@203.0.113.10", {}},
-      {"ssh git@github.com", {}},
-      {"ssh ubuntu@ec2-3-4-5-6.compute-1.amazonaws.com", {}},
-      {"psql -U postgres -d app", {}},
-      {"mysql -u root -p", {}},
-      {"curl -u $USER:$PASS https://api.example.com", {}},
-      {"docker login -u \"$CI_REGISTRY_USER\" -p \"$CI_REGISTRY_PASSWORD\"", {}},
-      {"ssh user@host", {}},
-      {"ssh <user>@<host>", {}},
-      {"git clone https://x-access-token:$TOKEN@github.com/org/repo.git", {}},
-      {"git clone https://oauth2@gitlab.com/group/project.git", {}},
-      {"sudo -u jenkins bash", {}},
-      {"mail ann@example.com < report.txt", {}},
-      {"Use ssh -l to set the login name.", {}},
-      {"docker run -p 8080:80 -u 1000 nginx", {}},
-  });
+  expectValues(Kind::username,
+               {
+                   {"ssh root@203.0.113.10", {}},
+                   {"ssh git@github.com", {}},
+                   {"ssh ubuntu@ec2-3-4-5-6.compute-1.amazonaws.com", {}},
+                   {"psql -U postgres -d app", {}},
+                   {"mysql -u root -p", {}},
+                   {"curl -u $USER:$PASS https://api.example.com", {}},
+                   {"docker login -u \"$CI_REGISTRY_USER\" -p \"$CI_REGISTRY_PASSWORD\"", {}},
+                   {"ssh user@host", {}},
+                   {"ssh <user>@<host>", {}},
+                   {"git clone https://x-access-token:$TOKEN@github.com/org/repo.git", {}},
+                   {"git clone https://oauth2@gitlab.com/group/project.git", {}},
+                   {"sudo -u jenkins bash", {}},
+                   {"mail ann@example.com < report.txt", {}},
+                   {"Use ssh -l to set the login name.", {}},
+                   {"docker run -p 8080:80 -u 1000 nginx", {}},
+               });
 }
