@@ -62,6 +62,10 @@ TEST(NotSecrets, EscapedPlaceholdersExamplesAndRepeatedCharacters) {
       "password: password123",
       "password: P@ssw0rd",
       "stripe.api_key = \"sk_test_4eC39HqLyjWDarjtT1zdp7dc\"",
+      "Authorization: Bearer "
+      "eyJhbGciOiJIUzI1NiIsInR5cCI6IkpXVCJ9."
+      "eyJzdWIiOiIxMjM0NTY3ODkwIiwibmFtZSI6IkpvaG4gRG9lIiwiaWF0"
+      "IjoxNTE2MjM5MDIyfQ.SflKxwRJSMeKKF2QT4fwpMeJf36POk6yJV_adQssw5c",
       "https://hooks.slack.com/services/TXXXXXXXX/BXXXXXXXX/XXXXXXXXXXXXXXXXXXXXXXXX",
       "https://discord.com/api/webhooks/000000000000000000/xxxxxxxxxxxxxxxxxxxx",
   });
@@ -121,4 +125,13 @@ TEST(NotSecrets, KeyBlocksWithoutKeyMaterial) {
       "-----BEGIN EC PRIVATE KEY-----\nMHcCAQEEIBk3qp3AHjpHVzKoZjnCSd1G\n"
       "-----END EC PRIVATE KEY-----";
   EXPECT_EQ(valuesOf(Kind::privateKey, key), std::vector<std::string>{key});
+}
+
+TEST(NotSecrets, SchemeNamesAndDatedValues) {
+  expectNothing({
+      "Auth: OAuth2 (client credentials)",
+      "signature: HS256",
+      "Session ID: 2024-05-01-morning",
+  });
+  expectSecret("Session ID: 7f3a9c2bX41d", "7f3a9c2bX41d");
 }
