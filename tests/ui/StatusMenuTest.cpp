@@ -72,7 +72,7 @@ TEST_F(StatusMenuTest, ShowsTheStateAndDisablesWhatCannotRunWhilePausedOrOff) {
       auto menu = opened();
       const bool active = c.protect && !c.paused;
       EXPECT_EQ(titles(*menu),
-                (QStringList{QString(), "-", QString(), "lunch at noon", "Mail jane.do…dget", "-",
+                (QStringList{QString(), "-", QString(), "lunch at noon", "Mail j•••@e•…dget", "-",
                              StatusMenu::safePasteTitle, "Restore Originals", "Clear Clipboard",
                              "-", "Auto-mask", c.protectionItem, "-", "Activity…", "Settings…", "-",
                              StatusMenu::quitTitle}));
@@ -196,6 +196,17 @@ TEST(StatusMenuText, KeyHintsAndPreviews) {
   };
   for (const auto& [text, preview] : previews)
     EXPECT_EQ(copyPreview(text), preview) << text.toStdString();
+}
+
+// A row shows each finding of its copy only as the finding's partial mask,
+// and is shortened after that: no piece of a key or address beyond its mask.
+TEST_F(StatusMenuTest, CopyRowsShowFindingsOnlyAsTheirMasks) {
+  copy(QStringLiteral("AKIAECMJZHINQWRT37PS"));
+  copy(QStringLiteral("sk-proj-10lgT3BlbkFJq8mZx4Kp2Wv7NsY0aHd5Rc9LeUbGoT1fiXyQmipr in .env"));
+  copy(QStringLiteral("Call +1 415 555 0132 or mail ann@example.com"));
+  auto menu = opened();
+  EXPECT_EQ(titles(*menu).mid(3, 3),
+            (QStringList{"Call ••• 013….com", "sk-proj-…mip….env", "AKIA…37PS"}));
 }
 
 TEST_F(StatusMenuTest, PauseChoicesEndInAnHourAtMidnightOrNever) {
