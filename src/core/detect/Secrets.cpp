@@ -11,6 +11,9 @@
 #include "Scanner.h"
 
 namespace clipvane::detect {
+
+// Literals compared in the hot paths carry their length: no count at run time.
+using namespace std::string_view_literals;
 namespace {
 
 using namespace chars;
@@ -100,15 +103,16 @@ bool placeholderBody(std::u16string_view body) {
   thread_local std::u16string lower;  // reused: this runs for every key-like word
   lower.assign(body);
   for (auto& c : lower) c = fold(c);
-  for (std::u16string_view word : {u"xxxx", u"****", u"0000000"})
+  for (std::u16string_view word : {u"xxxx"sv, u"****"sv, u"0000000"sv})
     if (lower.find(word) != std::u16string::npos) return true;
   // "your" only as a word's start ("your_token_here"), "example" also as its end
   // ("…7EXAMPLE"): random key text holds either by chance often enough to lose real keys.
   auto wordStart = [&](std::size_t at) { return at == 0 || !alnum(lower[at - 1]); };
-  for (auto at = lower.find(u"your"); at != std::u16string::npos; at = lower.find(u"your", at + 1))
+  for (auto at = lower.find(u"your"sv); at != std::u16string::npos;
+       at = lower.find(u"your"sv, at + 1))
     if (wordStart(at)) return true;
-  for (auto at = lower.find(u"example"); at != std::u16string::npos;
-       at = lower.find(u"example", at + 1))
+  for (auto at = lower.find(u"example"sv); at != std::u16string::npos;
+       at = lower.find(u"example"sv, at + 1))
     if (wordStart(at) || at + 7 == lower.size() || !alnum(lower[at + 7])) return true;
   return letters == 0;
 }
@@ -147,7 +151,7 @@ bool bodyPasses(Check check, std::u16string_view body) {
     case Check::braintree:
       return partsOf(body, '$', 16, 32) && lowerHexRun(body.substr(17));
     case Check::flutterwave:
-      return body.size() == 34 && body.substr(32) == u"-X" &&
+      return body.size() == 34 && body.substr(32) == u"-X"sv &&
              std::all_of(body.begin(), body.begin() + 32, [](char16_t c) { return hex(c); });
     case Check::brevo:
       return partsOf(body, '-', 64, 16) && lowerHexRun(body.substr(0, 64));
@@ -196,7 +200,7 @@ bool databaseScheme(std::u16string_view scheme) {
   static constexpr std::u16string_view kSchemes[] = {
       u"postgres", u"postgresql", u"mysql", u"mariadb",   u"mongodb",     u"redis",     u"rediss",
       u"amqp",     u"amqps",      u"mssql", u"sqlserver", u"cockroachdb", u"clickhouse"};
-  if (scheme == u"mongodb+srv") return true;
+  if (scheme == u"mongodb+srv"sv) return true;
   if (const auto plus = scheme.find(u'+'); plus != std::u16string_view::npos)
     scheme = scheme.substr(0, plus);
   for (auto s : kSchemes)
@@ -209,7 +213,7 @@ bool databaseScheme(std::u16string_view scheme) {
 // "mysql://user:password@host/db" and templates ("postgres://${DB_USER}:…")
 // are descriptions of a connection, not its credentials.
 bool credibleDatabaseUrl(std::u16string_view url, const UrlParts& parts) {
-  const std::size_t authority = url.find(u"://");
+  const std::size_t authority = url.find(u"://"sv);
   if (authority != std::u16string_view::npos) {
     const char16_t first = authority + 3 < url.size() ? url[authority + 3] : u'/';
     if (first == '/' || first == '$' || first == '{' || first == '<' || first == '%' ||
@@ -218,8 +222,8 @@ bool credibleDatabaseUrl(std::u16string_view url, const UrlParts& parts) {
     // A server's name or address, not the syntax of the documentation
     // ("postgresql://[user[:password]@][netloc]…") or a template.
     const std::u16string_view host = parts.host;
-    if (host.empty() || foldedEquals(host, u"host") || foldedEquals(host, u"hostname") ||
-        foldedEquals(host, u"your-host") || foldedEquals(host, u"your_host") ||
+    if (host.empty() || foldedEquals(host, u"host"sv) || foldedEquals(host, u"hostname"sv) ||
+        foldedEquals(host, u"your-host"sv) || foldedEquals(host, u"your_host"sv) ||
         !std::all_of(host.begin(), host.end(), [](char16_t c) {
           return alnum(c) || c == '-' || c == '.' || c == '_' || c == ':' || c >= 0x80;
         }))
@@ -235,7 +239,7 @@ bool credibleDatabaseUrl(std::u16string_view url, const UrlParts& parts) {
       return false;
   }
   // A password in the query ("?user=app&password=…"), empty or a stand-in.
-  for (std::u16string_view name : {u"password=", u"pwd=", u"pass="}) {
+  for (std::u16string_view name : {u"password="sv, u"pwd="sv, u"pass="sv}) {
     for (std::size_t at = url.find(name); at != std::u16string_view::npos;
          at = url.find(name, at + 1)) {
       if (at == 0 || (url[at - 1] != '?' && url[at - 1] != '&' && url[at - 1] != ';')) continue;
@@ -268,8 +272,8 @@ std::size_t Scanner::privateKeyEnd(std::size_t start) {
     ++k;
   const std::u16string_view label = text_.substr(labelStart, k - labelStart);
   if (!startsWith(text_, k, u"-----")) return start;
-  const bool key = label.size() >= 11 && label.substr(label.size() - 11) == u"PRIVATE KEY";
-  if (!key && label != u"PGP PRIVATE KEY BLOCK") return start;
+  const bool key = label.size() >= 11 && label.substr(label.size() - 11) == u"PRIVATE KEY"sv;
+  if (!key && label != u"PGP PRIVATE KEY BLOCK"sv) return start;
   // A key follows: PEM headers or base64 (also after escaped line ends, as
   // in a JSON string). Constants that only name the markers are no key.
   std::size_t body = k + 5;
@@ -330,7 +334,7 @@ std::size_t Scanner::privateKeyEnd(std::size_t start) {
   const std::u16string_view shown = text_.substr(
       body, std::min({found == std::u16string_view::npos ? std::size_t(512) : found - body,
                       text_.size() - body, std::size_t(8192)}));
-  if (shown.find(u"...") != std::u16string_view::npos ||
+  if (shown.find(u"..."sv) != std::u16string_view::npos ||
       shown.find(u'\u2026') != std::u16string_view::npos)
     return start;
   add(Kind::privateKey, start, end);
@@ -339,7 +343,7 @@ std::size_t Scanner::privateKeyEnd(std::size_t start) {
 
 void Scanner::apiKey(std::size_t start) {
   const char16_t c = text_[start];
-  if (c == 'j' && at(text_, start, u"jdbc:") && on(Kind::databaseUrl)) {
+  if (c == 'j' && at(text_, start, u"jdbc:"sv) && on(Kind::databaseUrl)) {
     const std::size_t end = urlEnd(start + 5);
     urlSkip_ = std::max(urlSkip_, end);
     const std::u16string_view url = text_.substr(start + 5, end - start - 5);
@@ -455,7 +459,7 @@ void Scanner::apiKey(std::size_t start) {
     const std::u16string_view body = text_.substr(bodyStart, i - bodyStart);
     // Databricks tokens may carry a "-2" revision; GitLab's routable tokens end
     // in dotted parts ("glpat-….01.0i1k5ab2c").
-    if (shape.prefix == u"dapi" && ch(i) == '-' && digit(ch(i + 1)) && !tokenChar(ch(i + 2)))
+    if (shape.prefix == u"dapi"sv && ch(i) == '-' && digit(ch(i + 1)) && !tokenChar(ch(i + 2)))
       i += 2;
     if (shape.prefix[0] == 'g' && shape.prefix[1] == 'l') {
       while (ch(i) == '.') {
@@ -471,7 +475,7 @@ void Scanner::apiKey(std::size_t start) {
     if (!bodyPasses(shape.check, body) || placeholderBody(body)) return;
     // "EAAA" also starts many runs of zero bytes in base64 ("EAAAAAAAPH0Q…"),
     // and whole lines of a base64 block.
-    if (shape.prefix == u"EAAA") {
+    if (shape.prefix == u"EAAA"sv) {
       auto base64 = [](char16_t x) { return alnum(x) || x == '+' || x == '/' || x == '='; };
       std::size_t lineStart = start;
       if (before(lineStart) == '\n') --lineStart;
@@ -480,7 +484,7 @@ void Scanner::apiKey(std::size_t start) {
       const std::size_t next = ch(i) == '\r' ? i + 1 : i;
       const bool beforeBlock = (lineStart < start || start == 0) && ch(next) == '\n' &&
                                base64(ch(next + 1)) && base64(ch(next + 2));
-      if (body.find(u"AAA") != std::u16string_view::npos || before(start) == '/' ||
+      if (body.find(u"AAA"sv) != std::u16string_view::npos || before(start) == '/' ||
           before(start) == '+' || ch(i) == '/' || ch(i) == '+' || afterBlock || beforeBlock)
         return;
     }
@@ -528,7 +532,7 @@ void Scanner::suffixedApiKey(std::size_t start, std::size_t wordEnd) {
     if (placeholderBody(text_.substr(body, i - body))) return;
   } else if (word.size() == 84) {
     // Azure DevOps personal access tokens: 84 letters and digits, "AZDO" at 76.
-    if (word.substr(76, 4) != u"AZDO" || tokenChar(ch(wordEnd)) ||
+    if (word.substr(76, 4) != u"AZDO"sv || tokenChar(ch(wordEnd)) ||
         !bodyPasses(Check::mixed, word.substr(0, 76)))
       return;
   } else if (word.size() == 32 && startsWith(text_, wordEnd, u"-us") && lowerHexRun(word)) {
@@ -658,11 +662,11 @@ std::size_t Scanner::puttyKeyEnd(std::size_t start) {
   // "Private-MAC: <hex>"; a file cut short runs to the end of the text.
   const std::size_t window = std::min(text_.size(), start + 512);
   const std::u16string_view head = text_.substr(start, window - start);
-  if (head.find(u"Public-Lines:") == std::u16string_view::npos &&
-      head.find(u"Encryption:") == std::u16string_view::npos)
+  if (head.find(u"Public-Lines:"sv) == std::u16string_view::npos &&
+      head.find(u"Encryption:"sv) == std::u16string_view::npos)
     return start;
   std::size_t end = text_.size();
-  for (std::u16string_view mac : {u"Private-MAC:", u"Private-Hash:"}) {
+  for (std::u16string_view mac : {u"Private-MAC:"sv, u"Private-Hash:"sv}) {
     const std::size_t found = text_.find(mac, start);
     if (found == std::u16string_view::npos) continue;
     std::size_t i = found + mac.size();
@@ -714,7 +718,7 @@ std::size_t Scanner::urlEnd(std::size_t from) const {
 
 UrlParts splitUrl(std::u16string_view url) {
   UrlParts p;
-  const auto sep = url.find(u"://");
+  const auto sep = url.find(u"://"sv);
   if (sep == std::u16string_view::npos) return p;
   p.scheme = url.substr(0, sep);
   std::size_t authorityStart = sep + 3;
@@ -776,13 +780,13 @@ void Scanner::url(std::size_t colon) {
       out_.back().contextual = true;
     }
   }
-  const bool web = scheme == u"http" || scheme == u"https" || scheme == u"ws" || scheme == u"wss" ||
-                   scheme == u"ftp" || scheme == u"ftps";
+  const bool web = scheme == u"http"sv || scheme == u"https"sv || scheme == u"ws"sv ||
+                   scheme == u"wss"sv || scheme == u"ftp"sv || scheme == u"ftps"sv;
   // The account of a clone, a download or a remote login ("https://jdoe@github.com/…",
   // "ssh://jdoe@host", "smb://jdoe@nas/share"); beside a password, the password
   // is what is hidden.
-  const bool login = web || scheme == u"ssh" || scheme == u"sftp" || scheme == u"git+ssh" ||
-                     scheme == u"smb" || scheme == u"svn+ssh" || scheme == u"rsync";
+  const bool login = web || scheme == u"ssh"sv || scheme == u"sftp"sv || scheme == u"git+ssh"sv ||
+                     scheme == u"smb"sv || scheme == u"svn+ssh"sv || scheme == u"rsync"sv;
   if (login && parts.userLength > 0 && parts.passwordLength == 0 && on(Kind::username) &&
       FieldRules::isAccountName(text_.substr(s + parts.userStart, parts.userLength))) {
     add(Kind::username, s + parts.userStart, s + parts.userStart + parts.userLength);
@@ -797,16 +801,16 @@ void Scanner::url(std::size_t colon) {
   const auto has = [&](std::u16string_view part) {
     return whole.find(part) != std::u16string_view::npos;
   };
-  const bool slackHook = host == u"hooks.slack.com" &&
-                         (has(u"/services/") || has(u"/workflows/") || has(u"/triggers/"));
-  const bool discordHook =
-      (host == u"discord.com" || host == u"discordapp.com" || host.ends_with(u".discord.com")) &&
-      has(u"/api/webhooks/");
-  const bool teamsHook = ((host.ends_with(u".webhook.office.com") && has(u"/webhookb2/")) ||
-                          (host == u"outlook.office.com" && has(u"/webhook/"))) &&
-                         has(u"/IncomingWebhook/");
-  const bool chatHook = host == u"chat.googleapis.com" && has(u"/messages") && has(u"token=");
-  const bool zapierHook = host == u"hooks.zapier.com" && has(u"/hooks/catch/");
+  const bool slackHook = host == u"hooks.slack.com"sv &&
+                         (has(u"/services/"sv) || has(u"/workflows/"sv) || has(u"/triggers/"sv));
+  const bool discordHook = (host == u"discord.com"sv || host == u"discordapp.com"sv ||
+                            host.ends_with(u".discord.com"sv)) &&
+                           has(u"/api/webhooks/"sv);
+  const bool teamsHook = ((host.ends_with(u".webhook.office.com"sv) && has(u"/webhookb2/"sv)) ||
+                          (host == u"outlook.office.com"sv && has(u"/webhook/"sv))) &&
+                         has(u"/IncomingWebhook/"sv);
+  const bool chatHook = host == u"chat.googleapis.com"sv && has(u"/messages"sv) && has(u"token="sv);
+  const bool zapierHook = host == u"hooks.zapier.com"sv && has(u"/hooks/catch/"sv);
   if (on(Kind::apiKey) && (slackHook || discordHook || teamsHook || chatHook || zapierHook) &&
       !maskedPath(whole.substr(std::min(whole.size(), whole.find(u'/', parts.host.size() + 8))))) {
     add(Kind::apiKey, s, end);
