@@ -27,6 +27,11 @@ TEST(Masks, PreviewsPerKind) {
       {Kind::privateKey, u"-----BEGIN RSA PRIVATE KEY-----", u"Private key"},
       {Kind::apiKey, u"ghp_a1B2c3D4e5F6g7H8i9J0k1L2m3N4o5P6a1b2", u"ghp_…a1b2"},
       {Kind::apiKey, u"AKIA1234", u"AKIA…"},
+      // The longest of the prefixes that share a first letter, as listed.
+      {Kind::apiKey, u"xoxe.xoxp-1-Mi0yLTMxNjcyNTc2", u"xoxe.xoxp-…NTc2"},
+      {Kind::apiKey, u"sk-proj-abcdEFGHijklMNOPqrst", u"sk-proj-…qrst"},
+      {Kind::apiKey, u"sk-abcdEFGHijklMNOPqrstUVWX", u"sk-…UVWX"},
+      {Kind::apiKey, u"\u00e9tokenABCDEFGHIJKLMNOPQR", u"…OPQR"},
       {Kind::databaseUrl, u"postgres://u:p@h/db", u"postgres://…"},
       {Kind::secret, u"hunter22", u"•••"},
       {Kind::internalUrl, u"https://wiki.corp:8443/x", u"https://….corp"},
