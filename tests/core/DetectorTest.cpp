@@ -515,6 +515,26 @@ TEST(DetectorSecrets, KeyLookAlikes) {
                             });
 }
 
+// A key body is a stand-in by a few plain facts: each one right at its edge.
+TEST(DetectorSecrets, StandInBodiesAtTheirEdges) {
+  expectTable(Kind::apiKey, {
+                                // Five distinct characters are too few, six enough.
+                                {"key AKIAZ3MQW3MQZ3MQZ3MQ x", {}},
+                                {"key AKIAZ3MQW7MQZ3MQZ3MQ x", {"AKIAZ3MQW7MQZ3MQZ3MQ"}},
+                                // Five typed in a row pass, six do not.
+                                {"key AKIAZ3MQW7P23456T4DZ x", {"AKIAZ3MQW7P23456T4DZ"}},
+                                {"key AKIAZ3MQW7P234567T4D x", {}},
+                                // "example" inside a word is chance, at its end a stand-in.
+                                {"key AKIAZ3MQW7PEXAMPLEK5 x", {"AKIAZ3MQW7PEXAMPLEK5"}},
+                                {"key AKIAZ3MQW7PL2XEXAMPLE x", {}},
+                                // "your" counts only where a word starts.
+                                {"key AKIAZ3MQW7YOUR2XK5RT x", {"AKIAZ3MQW7YOUR2XK5RT"}},
+                                // Seven zeros are filler, six are not.
+                                {"key AKIAZ3MQW70000000K5R x", {}},
+                                {"key AKIAZ3MQW7000000XK5R x", {"AKIAZ3MQW7000000XK5R"}},
+                            });
+}
+
 TEST(DetectorSecrets, PrivateKeyBlocks) {
   const std::string rsa =
       "-----BEGIN RSA PRIVATE KEY-----\nMIIEpAIBAAKCAQEA1c7+9z\n-----END RSA PRIVATE KEY-----";

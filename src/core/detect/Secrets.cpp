@@ -83,38 +83,68 @@ bool startsWith(std::u16string_view text, std::size_t pos, std::u16string_view p
 }
 
 // Documentation keys ("AKIAIOSFODNN7EXAMPLE", "sk_live_xxxx…") are not secrets.
+// One pass over the body, without a folded copy: it runs for every key-like
+// word. Letters and digits, letters, and the first characters of the stand-in
+// words are one look-up.
+constexpr std::uint8_t kBodyAlnum = 1, kBodyLetter = 2, kBodyWordStart = 4;
+constexpr auto kBodyClass = [] {
+  std::array<std::uint8_t, 128> t{};
+  for (char16_t c = 0; c < 128; ++c)
+    t[c] = std::uint8_t((alnum(c) ? kBodyAlnum : 0) | (alpha(c) ? kBodyLetter : 0));
+  for (char c : {'x', 'X', '*', '0', 'y', 'Y', 'e', 'E'}) t[std::size_t(c)] |= kBodyWordStart;
+  return t;
+}();
+
 bool placeholderBody(std::u16string_view body) {
-  std::array<bool, 128> seen{};
-  int distinct = 0, letters = 0;
-  for (char16_t c : body) {
-    if (c < 128 && !seen[c]) {
-      seen[c] = true;
-      ++distinct;
-    }
-    letters += alpha(c);
-  }
-  if (distinct < 6) return true;
-  // Typed sequences ("123456", "abcdef", "ABCDEF") fill examples, not keys.
+  std::array<std::uint64_t, 2> seen{};  // the ASCII characters met
+  std::uint8_t letters = 0, previousClass = 0;
+  char16_t previous = 0;
   int rising = 1;
-  for (std::size_t k = 1; k < body.size(); ++k) {
-    rising = alnum(body[k]) && body[k] == body[k - 1] + 1 ? rising + 1 : 1;
+  for (std::size_t k = 0; k < body.size(); ++k) {
+    const char16_t c = body[k];
+    const std::uint8_t cls = c < 128 ? kBodyClass[c] : 0;
+    seen[(c >> 6) & 1] |= std::uint64_t(c < 128) << (c & 63);
+    letters |= cls;
+    // Typed sequences ("123456", "abcdef", "ABCDEF") fill examples, not keys.
+    rising = (cls & kBodyAlnum) && c == previous + 1 ? rising + 1 : 1;
     if (rising >= 6) return true;
+    // "your" only as a word's start ("your_token_here"), "example" also as its
+    // end ("…7EXAMPLE"): random key text holds either by chance often enough
+    // to lose real keys.
+    if (cls & kBodyWordStart) {
+      const bool wordStart = (previousClass & kBodyAlnum) == 0;
+      switch (fold(c)) {
+        case 'x':
+          if (at(body, k, u"xxxx"sv)) return true;
+          break;
+        case '*':
+          if (at(body, k, u"****"sv)) return true;
+          break;
+        case '0':
+          if (at(body, k, u"0000000"sv)) return true;
+          break;
+        case 'y':
+          if (wordStart && at(body, k, u"your"sv)) return true;
+          break;
+        default:  // 'e'
+          if (at(body, k, u"example"sv) &&
+              (wordStart || k + 7 == body.size() || !alnum(body[k + 7])))
+            return true;
+          break;
+      }
+    }
+    previous = c;
+    previousClass = cls;
   }
-  thread_local std::u16string lower;  // reused: this runs for every key-like word
-  lower.assign(body);
-  for (auto& c : lower) c = fold(c);
-  for (std::u16string_view word : {u"xxxx"sv, u"****"sv, u"0000000"sv})
-    if (lower.find(word) != std::u16string::npos) return true;
-  // "your" only as a word's start ("your_token_here"), "example" also as its end
-  // ("…7EXAMPLE"): random key text holds either by chance often enough to lose real keys.
-  auto wordStart = [&](std::size_t at) { return at == 0 || !alnum(lower[at - 1]); };
-  for (auto at = lower.find(u"your"sv); at != std::u16string::npos;
-       at = lower.find(u"your"sv, at + 1))
-    if (wordStart(at)) return true;
-  for (auto at = lower.find(u"example"sv); at != std::u16string::npos;
-       at = lower.find(u"example"sv, at + 1))
-    if (wordStart(at) || at + 7 == lower.size() || !alnum(lower[at + 7])) return true;
-  return letters == 0;
+  // Fewer than six distinct characters: five cleared bits leave none.
+  for (int k = 0; k < 5; ++k) {
+    if (seen[0] != 0)
+      seen[0] &= seen[0] - 1;
+    else
+      seen[1] &= seen[1] - 1;
+  }
+  if ((seen[0] | seen[1]) == 0) return true;
+  return (letters & kBodyLetter) == 0;
 }
 
 bool lowerHexRun(std::u16string_view s) {
