@@ -82,19 +82,38 @@ bool startsWith(std::u16string_view text, std::size_t pos, std::u16string_view p
   return text.size() - pos >= prefix.size() && text.substr(pos, prefix.size()) == prefix;
 }
 
-// Documentation keys ("AKIAIOSFODNN7EXAMPLE", "sk_live_xxxx…") are not secrets.
-// One pass over the body, without a folded copy: it runs for every key-like
-// word. Letters and digits, letters, and the first characters of the stand-in
-// words are one look-up.
-constexpr std::uint8_t kBodyAlnum = 1, kBodyLetter = 2, kBodyWordStart = 4;
+// The words that make a key body a stand-in, and where in it they count:
+// "your" only as a word's start ("your_token_here"), "example" also as its
+// end ("…7EXAMPLE"): random key text holds either by chance often enough to
+// lose real keys.
+enum StandInPlace { anywhere, atWordStart, atWordStartOrEnd };
+struct StandIn {
+  std::u16string_view word;
+  StandInPlace where;
+};
+constexpr StandIn kStandIns[] = {{u"xxxx"sv, anywhere},
+                                 {u"****"sv, anywhere},
+                                 {u"0000000"sv, anywhere},
+                                 {u"your"sv, atWordStart},
+                                 {u"example"sv, atWordStartOrEnd}};
+
+// Letters and digits, letters, and the first characters of the stand-in
+// words, as one look-up.
+constexpr std::uint8_t kBodyAlnum = 1, kBodyLetter = 2, kBodyStandIn = 4;
 constexpr auto kBodyClass = [] {
   std::array<std::uint8_t, 128> t{};
   for (char16_t c = 0; c < 128; ++c)
     t[c] = std::uint8_t((alnum(c) ? kBodyAlnum : 0) | (alpha(c) ? kBodyLetter : 0));
-  for (char c : {'x', 'X', '*', '0', 'y', 'Y', 'e', 'E'}) t[std::size_t(c)] |= kBodyWordStart;
+  for (const StandIn& s : kStandIns) {
+    t[s.word[0]] |= kBodyStandIn;
+    t[lower(s.word[0]) ? s.word[0] - 32 : s.word[0]] |= kBodyStandIn;
+  }
   return t;
 }();
 
+// Documentation keys ("AKIAIOSFODNN7EXAMPLE", "sk_live_xxxx…") are not secrets.
+// One pass over the body, without a folded copy: it runs for every key-like
+// word.
 bool placeholderBody(std::u16string_view body) {
   std::array<std::uint64_t, 2> seen{};  // the ASCII characters met
   std::uint8_t letters = 0, previousClass = 0;
@@ -108,29 +127,12 @@ bool placeholderBody(std::u16string_view body) {
     // Typed sequences ("123456", "abcdef", "ABCDEF") fill examples, not keys.
     rising = (cls & kBodyAlnum) && c == previous + 1 ? rising + 1 : 1;
     if (rising >= 6) return true;
-    // "your" only as a word's start ("your_token_here"), "example" also as its
-    // end ("…7EXAMPLE"): random key text holds either by chance often enough
-    // to lose real keys.
-    if (cls & kBodyWordStart) {
+    if (cls & kBodyStandIn) {
       const bool wordStart = (previousClass & kBodyAlnum) == 0;
-      switch (fold(c)) {
-        case 'x':
-          if (at(body, k, u"xxxx"sv)) return true;
-          break;
-        case '*':
-          if (at(body, k, u"****"sv)) return true;
-          break;
-        case '0':
-          if (at(body, k, u"0000000"sv)) return true;
-          break;
-        case 'y':
-          if (wordStart && at(body, k, u"your"sv)) return true;
-          break;
-        default:  // 'e'
-          if (at(body, k, u"example"sv) &&
-              (wordStart || k + 7 == body.size() || !alnum(body[k + 7])))
-            return true;
-          break;
+      for (const auto& [word, where] : kStandIns) {
+        if (word[0] != fold(c) || !at(body, k, word)) continue;
+        const bool end = k + word.size() == body.size() || !alnum(body[k + word.size()]);
+        if (where == anywhere || wordStart || (where == atWordStartOrEnd && end)) return true;
       }
     }
     previous = c;
